@@ -1,0 +1,3 @@
+// Benchmarks of the program's hot paths.
+#include <benchmark/benchmark.h>
+BENCHMARK_MAIN();

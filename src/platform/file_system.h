@@ -1,0 +1,27 @@
+// The file-system operations the program needs, as a small interface so that tests can
+// hand in a recorder or inject a failure. Paths are bytes, as the kernel sees them.
+#pragma once
+
+#include <string>
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+
+    // True when any directory entry (file, folder, link, even a dangling one) has this path.
+    virtual bool EntryExists(const std::string& path) = 0;
+    // True when a non-folder exists under this path (links followed).
+    virtual bool IsFile(const std::string& path) = 0;
+    // Renames without ever replacing an existing entry. Returns 0 or the error number
+    // (EEXIST when the target is taken).
+    virtual int RenameNoReplace(const std::string& from, const std::string& to) = 0;
+    // Deletes a file. Returns 0 or the error number.
+    virtual int RemoveFile(const std::string& path) = 0;
+    // Makes a folder the process's current folder. Returns 0 or the error number.
+    virtual int ChangeFolder(const std::string& folder) = 0;
+    // The process's current folder, with a trailing '/'.
+    virtual std::string CurrentFolder() = 0;
+};
+
+// The real file system of this machine.
+FileSystem& SystemFileSystem();
