@@ -1,0 +1,82 @@
+// Rename back from the lines of a protocol, and moving the protocol aside afterwards.
+#include "protocol/rename_back.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "platform/file_system.h"
+#include "platform/pacer.h"
+#include "protocol/protocol_file.h"
+
+namespace {
+
+constexpr char kCopyPrefix[] = "Copy_";
+constexpr char kCopyInfix[] = "_";
+constexpr int kLastCopyNumber = 100;
+constexpr int kPauseMs = 1;
+
+} // namespace
+
+bool IsBareFileName(const std::string& line) {
+    return !line.empty() && line != "." && line != ".." && line.find('/') == std::string::npos &&
+           line.find('\0') == std::string::npos;
+}
+
+std::string ProtocolCopyName(int n, const std::string& shortDate) {
+    std::string date = shortDate;
+    std::replace(date.begin(), date.end(), '/', '-');
+    return kCopyPrefix + std::to_string(n) + kCopyInfix + ProtocolFileName + date;
+}
+
+RenameBackResult RenameBack(const std::vector<std::string>& lines, const std::string& workingFolder,
+                            FileSystem& fs, Pacer& pacer, Clock& clock,
+                            RenameBackProgress& progress) {
+    RenameBackResult result;
+    const int count = static_cast<int>(lines.size());
+
+    progress.SetMaximum(count);
+    for (int j = count - 1; j >= 0; --j) {
+        if (j % 2 == 1) {
+            const std::string& current = lines[static_cast<std::size_t>(j)];
+            const std::string& earlier = lines[static_cast<std::size_t>(j - 1)];
+            const bool tried = IsBareFileName(current) && IsBareFileName(earlier);
+            if (!tried ||
+                fs.RenameNoReplace(workingFolder + current, workingFolder + earlier) != 0) {
+                result.failures.push_back(current);
+                result.failures.push_back(earlier);
+            }
+        }
+        progress.SetPosition(j);
+        pacer.ProcessEvents();
+        pacer.Pause(kPauseMs);
+    }
+    progress.SetPosition(0);
+
+    const std::string protocolPath = workingFolder + ProtocolFileName;
+    try {
+        AppendRenameBackBlock(protocolPath, clock);
+    } catch (const IoError& error) {
+        result.protocol = ProtocolOutcome::AppendFailed;
+        result.errorNumber = error.ErrorNumber();
+        return result;
+    }
+
+    const std::string date = clock.ShortDate();
+    int n = 0;
+    while (n < kLastCopyNumber && fs.EntryExists(workingFolder + ProtocolCopyName(n, date))) {
+        ++n;
+        pacer.Beep();
+    }
+    result.copyName = ProtocolCopyName(n, date);
+
+    const int error = fs.RenameNoReplace(protocolPath, workingFolder + result.copyName);
+    if (error == EEXIST && n == kLastCopyNumber) {
+        result.protocol = ProtocolOutcome::AllNamesTaken;
+    } else if (error != 0) {
+        result.protocol = ProtocolOutcome::RenameFailed;
+        result.errorNumber = error;
+    }
+    return result;
+}

@@ -1,0 +1,294 @@
+// Rename back on real folders: order of the renames, failure lines, the closing block and
+// the copy name of the protocol, and lines that must not reach outside the folder.
+#include "protocol/rename_back.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "protocol/protocol_file.h"
+#include "support/fixed_clock.h"
+#include "support/recording_pacer.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+// The real file system, with every rename logged and one target that can be made to fail.
+class LoggingFileSystem : public FileSystem {
+  public:
+    bool EntryExists(const std::string& path) override { return real.EntryExists(path); }
+    bool IsFile(const std::string& path) override { return real.IsFile(path); }
+    int RenameNoReplace(const std::string& from, const std::string& to) override {
+        renames.emplace_back(from, to);
+        if (to == failingTarget) {
+            return EACCES;
+        }
+        return real.RenameNoReplace(from, to);
+    }
+    int RemoveFile(const std::string& path) override { return real.RemoveFile(path); }
+    int ChangeFolder(const std::string& folder) override { return real.ChangeFolder(folder); }
+    std::string CurrentFolder() override { return real.CurrentFolder(); }
+
+    FileSystem& real = SystemFileSystem();
+    std::vector<std::pair<std::string, std::string>> renames;
+    std::string failingTarget;
+};
+
+class RecordingProgress : public RenameBackProgress {
+  public:
+    void SetMaximum(int maximum) override { this->maximum = maximum; }
+    void SetPosition(int position) override { positions.push_back(position); }
+
+    int maximum = -1;
+    std::vector<int> positions;
+};
+
+const std::string kCopy0 = "Copy_0_Morvelan.KQ14.12.2025";
+
+class RenameBackTest : public ::testing::Test {
+  protected:
+    RenameBackResult Run(const std::vector<std::string>& lines) {
+        return RenameBack(lines, dir.Path(), fs, pacer, clock, progress);
+    }
+    // Writes a rename block for the given (old, new) rows and returns the protocol's lines.
+    std::vector<std::string> Record(const std::vector<std::string>& rows) {
+        WriteRenameProtocol(dir.Path(), rows, clock);
+        return ReadProtocolLines(dir / ProtocolFileName);
+    }
+
+    TempDir dir;
+    LoggingFileSystem fs;
+    RecordingPacer pacer;
+    FixedClock clock;
+    RecordingProgress progress;
+};
+
+TEST_F(RenameBackTest, OneBlockGoesBackLastPairFirstAndMovesTheProtocolAside) {
+    dir.Touch("x1.txt", "first");
+    dir.Touch("x2.txt", "second");
+    const auto lines = Record({"a.txt", "x1.txt", "b.txt", "x2.txt"});
+    ASSERT_EQ(lines.size(), 6u);
+
+    const auto result = Run(lines);
+
+    ASSERT_GE(fs.renames.size(), 2u);
+    EXPECT_EQ(fs.renames[0], std::make_pair(dir / "x2.txt", dir / "b.txt"));
+    EXPECT_EQ(fs.renames[1], std::make_pair(dir / "x1.txt", dir / "a.txt"));
+    EXPECT_EQ(dir.Read("a.txt"), "first");
+    EXPECT_EQ(dir.Read("b.txt"), "second");
+    EXPECT_EQ(result.failures, (std::vector<std::string>{lines[1], lines[0]}));
+
+    EXPECT_EQ(result.protocol, ProtocolOutcome::Renamed);
+    EXPECT_EQ(result.copyName, kCopy0);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"a.txt", "b.txt", kCopy0}));
+    const auto copy = ReadProtocolLines(dir / kCopy0);
+    ASSERT_EQ(copy.size(), lines.size() + 2);
+    EXPECT_TRUE(std::equal(lines.begin(), lines.end(), copy.begin()));
+    EXPECT_EQ(copy[lines.size()], ProtocolHeading(clock));
+
+    // Every line gets its progress step, event round and pause; no name was passed over.
+    EXPECT_EQ(progress.maximum, 6);
+    EXPECT_EQ(progress.positions, (std::vector<int>{5, 4, 3, 2, 1, 0, 0}));
+    EXPECT_EQ(pacer.eventRounds, 6);
+    EXPECT_EQ(pacer.pauses, 6);
+    EXPECT_EQ(pacer.pausedMs, 6);
+    EXPECT_EQ(pacer.beeps, 0);
+}
+
+TEST_F(RenameBackTest, AFileRenamedInTwoRunsEndsWithItsFirstName) {
+    dir.Touch("Z.dat", "payload");
+    Record({"X.dat", "Y.dat"});
+    const auto lines = Record({"Y.dat", "Z.dat"});
+
+    const auto result = Run(lines);
+
+    EXPECT_EQ(dir.Read("X.dat"), "payload");
+    EXPECT_FALSE(dir.Has("Y.dat"));
+    EXPECT_FALSE(dir.Has("Z.dat"));
+    // Only the two heading pairs fail.
+    EXPECT_EQ(result.failures, (std::vector<std::string>{lines[5], lines[4], lines[1], lines[0]}));
+}
+
+TEST_F(RenameBackTest, PairsStartAtTheTopAndAnUnpairedLastLineIsSkipped) {
+    dir.Touch(ProtocolFileName, "a\r\nb\r\nc\r\n");
+    dir.Touch("b", "B");
+    dir.Touch("c", "C");
+
+    const auto result = Run({"a", "b", "c"});
+
+    EXPECT_EQ(fs.renames.size(), 2u); // (0, 1), then the protocol itself
+    EXPECT_EQ(dir.Read("a"), "B");
+    EXPECT_EQ(dir.Read("c"), "C");
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_EQ(pacer.pauses, 3);
+}
+
+TEST_F(RenameBackTest, AnEmptyProtocolIsClosedAndMovedAside) {
+    dir.Touch(ProtocolFileName);
+
+    const auto result = Run({});
+
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_EQ(result.protocol, ProtocolOutcome::Renamed);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{kCopy0});
+    const auto copy = ReadProtocolLines(dir / kCopy0);
+    ASSERT_EQ(copy.size(), 2u);
+    EXPECT_EQ(copy[0], ProtocolHeading(clock));
+    EXPECT_EQ(progress.maximum, 0);
+    EXPECT_EQ(progress.positions, std::vector<int>{0});
+}
+
+TEST_F(RenameBackTest, ASecondRenameBackTheSameDayTakesTheNextNumberWithOneBeep) {
+    dir.Touch("new1", "1");
+    Run(Record({"old1", "new1"}));
+    dir.Touch("new2", "2");
+    pacer = RecordingPacer();
+
+    const auto result = Run(Record({"old2", "new2"}));
+
+    EXPECT_EQ(result.copyName, "Copy_1_Morvelan.KQ14.12.2025");
+    EXPECT_EQ(pacer.beeps, 1);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"old1", "old2", kCopy0, result.copyName}));
+}
+
+TEST_F(RenameBackTest, ASlashInTheDateBecomesADash) {
+    FixedClock usClock("12/14/25");
+    dir.Touch(ProtocolFileName);
+
+    const auto result = RenameBack({}, dir.Path(), fs, pacer, usClock, progress);
+
+    EXPECT_EQ(result.protocol, ProtocolOutcome::Renamed);
+    EXPECT_EQ(result.copyName, "Copy_0_Morvelan.KQ12-14-25");
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"Copy_0_Morvelan.KQ12-14-25"});
+}
+
+TEST_F(RenameBackTest, TheFirstFreeCopyNameIsChosenAndEveryTakenOnePassedOverBeeps) {
+    struct Case {
+        const char* label;
+        std::vector<int> taken;
+        int expectedNumber; // -1: none is free
+        int expectedBeeps;
+    };
+    auto range = [](int from, int to) {
+        std::vector<int> v;
+        for (int n = from; n <= to; ++n) {
+            v.push_back(n);
+        }
+        return v;
+    };
+    const std::vector<Case> cases = {
+        {"all free", {}, 0, 0},
+        {"0 to 2 taken", {0, 1, 2}, 3, 3},
+        {"a gap at 0", {1, 2}, 0, 0},
+        {"a gap at 1", {0, 2}, 1, 1},
+        {"0 to 99 taken", range(0, 99), 100, 100},
+        {"0 to 100 taken", range(0, 100), -1, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir folder;
+        RecordingPacer beeps;
+        folder.Touch(ProtocolFileName, "P\r\n");
+        for (int n : c.taken) {
+            folder.Touch(ProtocolCopyName(n, clock.ShortDate()), "taken");
+        }
+
+        const auto result = RenameBack({}, folder.Path(), fs, beeps, clock, progress);
+
+        EXPECT_EQ(beeps.beeps, c.expectedBeeps);
+        for (int n : c.taken) {
+            EXPECT_EQ(folder.Read(ProtocolCopyName(n, clock.ShortDate())), "taken");
+        }
+        if (c.expectedNumber < 0) {
+            EXPECT_EQ(result.protocol, ProtocolOutcome::AllNamesTaken);
+            EXPECT_TRUE(folder.Has(ProtocolFileName));
+        } else {
+            EXPECT_EQ(result.protocol, ProtocolOutcome::Renamed);
+            EXPECT_EQ(result.copyName, ProtocolCopyName(c.expectedNumber, clock.ShortDate()));
+            EXPECT_FALSE(folder.Has(ProtocolFileName));
+            EXPECT_EQ(folder.Read(result.copyName).substr(0, 3), "P\r\n");
+        }
+    }
+}
+
+TEST_F(RenameBackTest, WhenMovingTheProtocolFailsItKeepsItsName) {
+    dir.Touch(ProtocolFileName);
+    fs.failingTarget = dir / kCopy0;
+
+    const auto result = Run({});
+
+    EXPECT_EQ(result.protocol, ProtocolOutcome::RenameFailed);
+    EXPECT_EQ(result.errorNumber, EACCES);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{ProtocolFileName});
+    EXPECT_EQ(ReadProtocolLines(dir / ProtocolFileName).size(), 2u);
+}
+
+TEST_F(RenameBackTest, AMissingProtocolLeavesTheRenamesDoneAndChoosesNoCopyName) {
+    // The protocol was deleted after its lines were read.
+    dir.Touch("new", "data");
+
+    const auto result = Run({"h", "s", "old", "new"});
+
+    EXPECT_EQ(result.protocol, ProtocolOutcome::AppendFailed);
+    EXPECT_EQ(result.errorNumber, ENOENT);
+    EXPECT_EQ(result.failures, (std::vector<std::string>{"s", "h"}));
+    EXPECT_TRUE(result.copyName.empty());
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"old"});
+    EXPECT_EQ(pacer.beeps, 0);
+}
+
+TEST_F(RenameBackTest, LinesThatNameNoFileOfTheFolderAreReportedAndNeverTried) {
+    // work/ is the folder of the protocol; other/ and work/sub/ must stay untouched.
+    const std::string work = dir.MakeFolder("work");
+    dir.MakeFolder("other");
+    dir.MakeFolder("work/sub");
+    struct Case {
+        const char* label;
+        std::string earlier; // line j-1
+        std::string current; // line j
+    };
+    const std::vector<Case> cases = {
+        {"pulls a file in from a sibling folder", "in", "../other/x"},
+        {"moves a file out to a sibling folder", "../other/out", "y"},
+        {"pulls a file up from a subfolder", "up", "sub/z"},
+        {"an absolute path", "abs", dir / "other/x"},
+        {"the folder itself", "dot", "."},
+        {"the parent folder", "dotdot", ".."},
+        {"an empty line", "empty", ""},
+        {"an empty target", "", "y"},
+        {"a NUL cut short would name y", "nul", std::string("y\0.bak", 6)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        dir.Touch("other/x", "outside");
+        dir.Touch("work/y", "inside");
+        dir.Touch("work/sub/z", "below");
+        dir.Touch(std::string("work/") + ProtocolFileName);
+        fs.renames.clear();
+
+        const auto result = RenameBack({c.earlier, c.current}, work, fs, pacer, clock, progress);
+
+        EXPECT_EQ(result.failures, (std::vector<std::string>{c.current, c.earlier}));
+        ASSERT_EQ(fs.renames.size(), 1u); // only the protocol itself
+        EXPECT_EQ(fs.renames[0].first, work + ProtocolFileName);
+        EXPECT_EQ(dir.Read("other/x"), "outside");
+        EXPECT_EQ(dir.Read("work/y"), "inside");
+        EXPECT_EQ(dir.Read("work/sub/z"), "below");
+        EXPECT_FALSE(dir.Has("other/out"));
+        ::unlink((work + result.copyName).c_str());
+    }
+}
+
+TEST(ProtocolLineTest, OnlyBareNamesOfTheFolderPass) {
+    for (const std::string good : {"a.txt", "...", ".hidden", "name with spaces ", "\xE4\xFF"}) {
+        EXPECT_TRUE(IsBareFileName(good)) << good;
+    }
+}
+
+} // namespace
