@@ -1,4 +1,5 @@
-// The system's multi-select open-file dialog, handing back full paths as bytes.
+// The multi-select open-file dialog on Qt's own (non-native) file dialog, handing back full
+// paths as bytes.
 #pragma once
 
 #include <QString>
@@ -7,15 +8,25 @@
 #include <string>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
+struct TOpenDialogSettings;
 
 struct OpenFilesRequest {
     QWidget* owner = nullptr;
     QString title;
-    std::string initialFolder;  // bytes
-    QStringList filters;        // display text and pattern per entry, e.g. "  Alles (*)"
+    std::string initialFolder; // bytes
+    QStringList filters;       // display text and pattern per entry, e.g. "  Alles (*)"
+    QStringList filterLabels;  // the display texts alone, shown exactly as they stand
+    int filterIndex = 0;       // the entry active when the dialog opens
     bool multiSelect = true;
 };
+
+// The request for the open dialog's settings record.
+OpenFilesRequest MakeOpenFilesRequest(const TOpenDialogSettings& settings);
+
+// Sets up a dialog for a request without showing it (title, folder, file types, mode).
+void ConfigureOpenFilesDialog(QFileDialog& dialog, const OpenFilesRequest& request);
 
 // Full paths (bytes) in the dialog's order, or nothing when the user cancels.
 std::optional<std::vector<std::string>> RunOpenFilesDialog(const OpenFilesRequest& request);

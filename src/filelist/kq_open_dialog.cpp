@@ -1,0 +1,67 @@
+// The open dialog's unit: settings at start, and taking over the user's choice.
+#include "filelist/kq_open_dialog.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+#include "platform/failure.h"
+#include "platform/file_system.h"
+#include "platform/paths.h"
+
+std::vector<OpenDialogFilter> StartFilters() {
+    return {
+        {"  Alles", "*"},         {"TXT Text ", "*.txt"},   {"RTF Text ", "*.RTF"},
+        {"JPG Bilder ", "*.JPG"}, {"BMP Bilder ", "*.BMP"}, {"ZIP Pack ", "*.ZIP"},
+        {"RAR Pack ", "*.RAR"},   {"MP3 Musik ", "*.MP3"},
+    };
+}
+
+std::string HomeFolder() {
+    std::string home;
+    if (const char* env = std::getenv("HOME"); env != nullptr && *env != '\0') {
+        home = env;
+    } else if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir) {
+        home = pw->pw_dir;
+    } else {
+        home = "/";
+    }
+    if (home.back() != '/') {
+        home.push_back('/');
+    }
+    return home;
+}
+
+KQOpenDialog::KQOpenDialog() : KQOpenDialog(SystemFileSystem()) {}
+
+KQOpenDialog::KQOpenDialog(FileSystem& fileSystem) : fileSystem_(fileSystem) {
+    OpenDialogSettings.Filters = StartFilters();
+    OpenDialogSettings.FilterIndex = 0;
+    OpenDialogSettings.InitialFolder = HomeFolder();
+    OpenDialogSettings.Title = kStartTitle;
+    OpenDialogSettings.Flags = kStartFlags;
+    OpenDialogSettings.DefaultExtension.clear();
+}
+
+bool KQOpenDialog::ExecuteOpenDialog(QWidget* owner, int dialogType,
+                                     const OpenFilesChooser& choose) {
+    OpenDialogSettings.Owner = owner;
+    if (dialogType == kSingleFileDialog) {
+        OpenDialogSettings.Flags = kSingleFileFlags;
+    } else if (dialogType == kMultiFileDialog) {
+        OpenDialogSettings.Flags = kMultiFileFlags;
+    }
+
+    std::optional<std::vector<std::string>> chosen = choose(OpenDialogSettings);
+    if (!chosen || chosen->empty()) {
+        return false;
+    }
+    // Every new name is resolved against the current folder, so the files must not be
+    // taken over unless their folder really is current.
+    if (const int err = fileSystem_.ChangeFolder(FolderOf(chosen->front())); err != 0) {
+        throw IoError(err);
+    }
+    SelectedFiles = std::move(*chosen);
+    SelectedPath = SelectedFiles.front();
+    return true;
+}
