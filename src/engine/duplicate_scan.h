@@ -1,0 +1,28 @@
+// The check for new names that two files would share. Equal names are grouped in a hash
+// map, so the work grows with the number of names plus the number of reported lines;
+// the report lists the pairs in the order of a row-by-row comparison of every new name
+// with every other.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr std::string_view kDuplicateRowSeparator = " >>  ";
+inline constexpr std::string_view kDuplicatePairSeparator = "  <-->  ";
+inline constexpr std::string_view kDuplicateMessage = "  Mehrfach nach umbenennen ";
+
+// Rows as in the name list (old name at 2i, new name at 2i+1). For every odd row p in
+// ascending order, every odd row q = 3, 5, ... (q != p) whose new name equals row p once
+// a-z are folded to A-Z adds two lines: row q + " >>  " + q + "  <-->  " + p, then the
+// message. Nothing is compared when there are fewer than 3 rows. `position` (may be
+// empty) is told every row p from 0 to n-1.
+std::vector<std::string> ScanDuplicates(const std::vector<std::string>& rows,
+                                        const std::function<void(int)>& position = {});
+
+// The two lines reported for rows q and p.
+void AddDuplicateLines(std::vector<std::string>& lines, const std::string& rowQ, int q, int p);
+
+// Bytes with only a-z turned into A-Z.
+std::string FoldAsciiUpperBytes(const std::string& bytes);

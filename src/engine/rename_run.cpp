@@ -1,0 +1,67 @@
+// The renaming loop after a confirmed Rename.
+#include "engine/rename_run.h"
+
+#include "platform/file_system.h"
+#include "platform/pacer.h"
+#include "platform/paths.h"
+
+namespace {
+
+bool IsExcluded(const std::vector<bool>& excluded, std::size_t i) {
+    return i < excluded.size() && excluded[i];
+}
+
+} // namespace
+
+RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
+                               const std::vector<std::string>& rows,
+                               const std::vector<bool>& excluded, FileSystem& fs, Pacer& pacer,
+                               RenameRunObserver& observer) {
+    RenameRunResult result;
+    const std::string folder = fs.CurrentFolder();
+    observer.ProgressMaximum(static_cast<int>(selectedFiles.size()));
+    for (std::size_t i = 0; i < selectedFiles.size(); ++i) {
+        observer.ProgressPosition(static_cast<int>(i));
+        const std::string& source = selectedFiles[i];
+        const std::size_t newRow = 2 * i + 1;
+        const std::string newName = newRow < rows.size() ? rows[newRow] : std::string();
+
+        if (IsExcluded(excluded, i)) {
+            ++result.Failures;
+            observer.RenameFailed(nullptr);
+        } else {
+            const std::string target = folder + newName;
+            bool renamed;
+            if (!newName.empty() && target == source) {
+                // Its own name: nothing to do, as long as the file is still there.
+                renamed = fs.EntryExists(source);
+            } else {
+                renamed = !newName.empty() && fs.RenameNoReplace(source, target) == 0;
+            }
+            if (!renamed) {
+                ++result.Failures;
+                std::string line = BareName(source);
+                line += kRenameFailureSeparator;
+                line += newName;
+                result.ErrorLines.push_back(line);
+                observer.RenameFailed(&result.ErrorLines.back());
+            }
+        }
+        pacer.Pause(kRenamePauseMs);
+        pacer.ProcessEvents();
+    }
+    observer.ProgressPosition(0);
+    return result;
+}
+
+std::vector<std::string> ProtocolRows(const std::vector<std::string>& rows,
+                                      const std::vector<bool>& excluded) {
+    std::vector<std::string> kept;
+    kept.reserve(rows.size());
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        if (!IsExcluded(excluded, row / 2)) {
+            kept.push_back(rows[row]);
+        }
+    }
+    return kept;
+}

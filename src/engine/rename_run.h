@@ -1,0 +1,42 @@
+// Applying a test run: each loaded file gets its new name, never replacing another file;
+// a failure is reported and the loop goes on.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FileSystem;
+class Pacer;
+
+// Pause after every file, so the window stays painted and the progress bar moves.
+inline constexpr int kRenamePauseMs = 6;
+// Between the old and the new name in the error line of a failed rename.
+inline constexpr std::string_view kRenameFailureSeparator = "  ";
+
+class RenameRunObserver {
+  public:
+    virtual ~RenameRunObserver() = default;
+    virtual void ProgressMaximum(int /*maximum*/) {}
+    virtual void ProgressPosition(int /*position*/) {}
+    // A file kept its name against the plan; `line` is set when it goes to the error
+    // window (a file excluded by the test run has its line there already).
+    virtual void RenameFailed(const std::string* /*line*/) {}
+};
+
+struct RenameRunResult {
+    std::vector<std::string> ErrorLines; // one per failed rename: old + "  " + new
+    int Failures = 0;                    // every file not renamed, excluded ones included
+};
+
+// Renames file i of `selectedFiles` to row 2i+1 of `rows`, resolved in the process's
+// current folder, skipping the files `excluded` marks. A new name equal to the file's
+// own path leaves the file as it is.
+RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
+                               const std::vector<std::string>& rows,
+                               const std::vector<bool>& excluded, FileSystem& fs, Pacer& pacer,
+                               RenameRunObserver& observer);
+
+// The rows for the protocol: every pair except those of excluded files.
+std::vector<std::string> ProtocolRows(const std::vector<std::string>& rows,
+                                      const std::vector<bool>& excluded);

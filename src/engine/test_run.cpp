@@ -1,0 +1,141 @@
+// The test run: new names, the per-file checks, and the duplicate scan.
+#include "engine/test_run.h"
+
+#include <cstdint>
+
+#include "engine/build_new_name.h"
+#include "engine/duplicate_scan.h"
+#include "engine/numbering.h"
+#include "platform/file_system.h"
+#include "platform/name_codec.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr std::int32_t kShortSkipMin = 1;
+constexpr std::int32_t kShortSkipMax = 3;
+// An extension, dot included, of this length is what a short skip count may cut into.
+constexpr std::size_t kWatchedExtensionLength = 4;
+constexpr std::int32_t kNumberingMinSkip = 4;
+
+// The extension of a bare name, dot included: from the last '.' on, unless a '\' or ':'
+// comes after it.
+std::size_t ExtensionLength(std::u32string_view name) {
+    const auto pos = name.find_last_of(U".\\:");
+    if (pos == std::u32string_view::npos || name[pos] != U'.') {
+        return 0;
+    }
+    return name.size() - pos;
+}
+
+bool HasLineBreak(std::string_view bytes) {
+    return bytes.find_first_of("\r\n") != std::string_view::npos;
+}
+
+void AddPair(std::vector<std::string>& lines, std::string name, std::string_view message) {
+    lines.push_back(std::move(name));
+    lines.emplace_back(message);
+}
+
+} // namespace
+
+std::u32string StartNumberTextForRun(std::u32string_view startNumberText) {
+    if (startNumberText.empty()) {
+        return U32(kEmptyStartNumberReplacement);
+    }
+    return std::u32string(startNumberText);
+}
+
+std::u32string BareNewName(std::u32string_view newName) {
+    const auto pos = newName.find_last_of(U"\\:/");
+    return std::u32string(pos == std::u32string_view::npos ? newName : newName.substr(pos + 1));
+}
+
+TestRunResult PlanTestRun(const TRenameOptions& options,
+                          const std::vector<std::string>& selectedFiles,
+                          const std::vector<std::string>& rows, std::u32string_view fileCountText,
+                          FileSystem& fs, TestRunObserver& observer) {
+    TestRunResult result;
+    if (rows.empty()) {
+        result.NothingLoaded = true;
+        result.StartNumberText = options.StartNumber;
+        return result;
+    }
+
+    result.HintTooltip = kHintTooltipAtStart;
+    result.StartNumberText = StartNumberTextForRun(options.StartNumber);
+    std::int32_t runningNumber = StrToInt(result.StartNumberText);
+
+    const std::size_t fileCount = selectedFiles.size();
+    result.Rows = rows;
+    if (result.Rows.size() < 2 * fileCount) {
+        result.Rows.resize(2 * fileCount);
+    }
+    result.Excluded.assign(fileCount, false);
+    std::vector<std::string>& errors = result.ErrorLines;
+
+    observer.ProgressMaximum(static_cast<int>(fileCount));
+    if (options.NumberingEnabled && TooFewFillCharacters(options.FillPattern, fileCountText)) {
+        errors.emplace_back(kTooFewFillCharactersRunLine);
+    }
+
+    const std::string folder = fs.CurrentFolder();
+    for (std::size_t i = 0; i < fileCount; ++i) {
+        observer.ProgressPosition(static_cast<int>(i));
+        const std::string oldBytes = BareName(selectedFiles[i]);
+        const std::u32string oldName = DecodeName(oldBytes);
+        const auto oldLength = static_cast<std::int64_t>(oldName.size());
+
+        if (!options.NumberingEnabled) {
+            const std::int64_t skip = StrToInt(options.SkipCount);
+            const std::int64_t remove = StrToInt(options.DeleteCount);
+            if (oldLength < skip + remove) {
+                AddPair(errors, oldBytes, kNameTooShortMessage);
+            }
+        }
+        const std::int32_t skip = StrToInt(options.SkipCount);
+        if (skip >= kShortSkipMin && skip <= kShortSkipMax) {
+            if (ExtensionLength(oldName) == kWatchedExtensionLength) {
+                result.HintText = kHintExtension;
+            }
+            result.HintTooltip = kHintTooltipShortSkip;
+        }
+        if (options.ReplaceEnabled) {
+            result.HintText = kHintReplace;
+        }
+        if (options.SearchEnabled &&
+            options.SearchWord.size() > static_cast<std::size_t>(oldLength)) {
+            AddPair(errors, oldBytes, kSearchWordTooLongMessage);
+        }
+        const BuilderInputs inputs = DeriveBuilderInputs(options, oldName, runningNumber);
+        if (options.NumberingEnabled && inputs.SkipCount < kNumberingMinSkip) {
+            result.HintText = kHintNumberingSkip;
+        }
+
+        std::u32string newName = oldName;
+        if (oldBytes != kKeptProtocolName) {
+            newName = BuildNewName(inputs, oldName);
+        }
+        const std::string bareBytes = EncodeName(BareNewName(newName));
+        if (newName != oldName) {
+            runningNumber = NextRunningNumber(runningNumber, oldName, newName);
+            if (!bareBytes.empty() && fs.EntryExists(folder + bareBytes)) {
+                AddPair(errors, bareBytes, kNameExistsMessage);
+            }
+        }
+        if (HasLineBreak(oldBytes) || HasLineBreak(bareBytes)) {
+            AddPair(errors, oldBytes, kLineBreakMessage);
+            result.Excluded[i] = true;
+        }
+        result.Rows[2 * i + 1] = bareBytes;
+    }
+    observer.NamesDone();
+
+    observer.ProgressMaximum(static_cast<int>(result.Rows.size()));
+    std::vector<std::string> duplicates =
+        ScanDuplicates(result.Rows, [&observer](int row) { observer.ProgressPosition(row); });
+    errors.insert(errors.end(), std::make_move_iterator(duplicates.begin()),
+                  std::make_move_iterator(duplicates.end()));
+    observer.DuplicatesDone();
+    return result;
+}

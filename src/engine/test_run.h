@@ -1,0 +1,76 @@
+// The test run: every loaded file's new name and every problem, computed without touching
+// a file. TEST shows the result; Rename shows it and then applies it (rename_run.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/rename_options.h"
+
+class FileSystem;
+
+// Lines the test run adds to the error window (each after the name concerned).
+inline constexpr std::string_view kNameTooShortMessage = "  Name zu kurz ";
+inline constexpr std::string_view kSearchWordTooLongMessage = " Suchwort länger als Dateiname ";
+inline constexpr std::string_view kNameExistsMessage = "  Existiert im Verzeichnis ";
+// A name holding CR or LF would split its line of the protocol and shift every later
+// pair, so such a file is reported and left as it is.
+inline constexpr std::string_view kLineBreakMessage = "  Zeilenumbruch im Namen ";
+
+// The hint field (Edit5): texts and hints.
+inline constexpr std::string_view kHintTooltipAtStart =
+    "Hinweis auf veränderung \r\ndes DATEITYP_SUFFIX ";
+inline constexpr std::string_view kHintTooltipShortSkip = "Auf Datei.Suffix  achten ! ";
+inline constexpr std::string_view kHintExtension = "Dateinamenerweiterung beachten !!";
+inline constexpr std::string_view kHintReplace = "Ersetzen Dateinamenerweiterung beachten !!";
+inline constexpr std::string_view kHintNumberingSkip = "Überspingen min. auf 4. einstellen ";
+
+// The name the protocol file itself has; a loaded protocol keeps its name.
+inline constexpr std::string_view kKeptProtocolName = "Morvelan.KQ";
+
+// What the window shows while the test run works.
+class TestRunObserver {
+  public:
+    virtual ~TestRunObserver() = default;
+    virtual void ProgressMaximum(int /*maximum*/) {}
+    virtual void ProgressPosition(int /*position*/) {}
+    // After every file has its new name, before the duplicate scan: let the window repaint.
+    virtual void NamesDone() {}
+    // After the duplicate scan: TEST gets its hand cursor back and the window repaints.
+    virtual void DuplicatesDone() {}
+};
+
+struct TestRunResult {
+    // The name list was empty: nothing was done (" Was soll ich ? ").
+    bool NothingLoaded = false;
+    // The start number field's text after the run ("1" when it was empty).
+    std::u32string StartNumberText;
+    // The name list with row 2i+1 holding the bare new name of file i.
+    std::vector<std::string> Rows;
+    // The error window's lines, in the order the checks added them.
+    std::vector<std::string> ErrorLines;
+    // The hint field's text and hint.
+    std::string HintText;
+    std::string HintTooltip;
+    // Per file: must not be renamed (its name holds a line break).
+    std::vector<bool> Excluded;
+
+    bool Faulty() const { return !ErrorLines.empty(); }
+};
+
+// The start number field's text as a run uses it: empty becomes "1".
+std::u32string StartNumberTextForRun(std::u32string_view startNumberText);
+
+// The name as it ends up in the folder: everything up to and including the last '\', ':'
+// or '/' is dropped, so no text typed into an option can move a file elsewhere.
+std::u32string BareNewName(std::u32string_view newName);
+
+// Runs the checks and computes the new names. `selectedFiles` are the loaded files' full
+// paths, `rows` the name list as it is, `fileCountText` the file count label's text;
+// existence is tested in the process's current folder. A numeric field that is no
+// integer throws ConvertError.
+TestRunResult PlanTestRun(const TRenameOptions& options,
+                          const std::vector<std::string>& selectedFiles,
+                          const std::vector<std::string>& rows, std::u32string_view fileCountText,
+                          FileSystem& fs, TestRunObserver& observer);

@@ -1,0 +1,283 @@
+// The test run: new names in the name list, the checks in their order, the hint field, the
+// start number, and fields that hold no number.
+#include "engine/test_run.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+#include "platform/failure.h"
+#include "platform/file_system.h"
+
+namespace {
+
+// A folder that holds just the given entries; the run never renames, so nothing else is
+// needed.
+class FakeFolder : public FileSystem {
+  public:
+    explicit FakeFolder(std::set<std::string> names = {}) : names_(std::move(names)) {}
+    bool EntryExists(const std::string& path) override {
+        return path.rfind(kFolder, 0) == 0 && names_.count(path.substr(kFolder.size())) > 0;
+    }
+    bool IsFile(const std::string& path) override { return EntryExists(path); }
+    int RenameNoReplace(const std::string&, const std::string&) override { return EPERM; }
+    int RemoveFile(const std::string&) override { return EPERM; }
+    int ChangeFolder(const std::string&) override { return EPERM; }
+    std::string CurrentFolder() override { return kFolder; }
+
+    inline static const std::string kFolder = "/bilder/";
+
+  private:
+    std::set<std::string> names_;
+};
+
+struct PlannedRun {
+    TRenameOptions options;
+    std::vector<std::string> names; // bare names of the loaded files
+    std::u32string fileCountText;
+    std::set<std::string> existing;
+
+    TestRunResult Plan() {
+        std::vector<std::string> files;
+        std::vector<std::string> rows;
+        for (const std::string& name : names) {
+            files.push_back(FakeFolder::kFolder + name);
+            rows.push_back(name);
+            rows.emplace_back();
+        }
+        if (fileCountText.empty()) {
+            fileCountText = U32(std::to_string(names.size()));
+        }
+        FakeFolder folder(existing);
+        TestRunObserver quiet;
+        return PlanTestRun(options, files, rows, fileCountText, folder, quiet);
+    }
+
+    static std::u32string U32(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
+};
+
+std::vector<std::string> NewNames(const TestRunResult& result) {
+    std::vector<std::string> names;
+    for (std::size_t row = 1; row < result.Rows.size(); row += 2) {
+        names.push_back(result.Rows[row]);
+    }
+    return names;
+}
+
+TEST(TestRun, EmptyNameListDoesNothing) {
+    TRenameOptions options;
+    options.StartNumber = U"";
+    FakeFolder folder;
+    struct Counting : TestRunObserver {
+        int calls = 0;
+        void ProgressMaximum(int) override { ++calls; }
+        void NamesDone() override { ++calls; }
+    } observer;
+    const TestRunResult result =
+        PlanTestRun(options, {"/bilder/a.jpg"}, {}, U"1", folder, observer);
+    EXPECT_TRUE(result.NothingLoaded);
+    EXPECT_TRUE(result.Rows.empty());
+    EXPECT_FALSE(result.Faulty());
+    EXPECT_EQ(result.StartNumberText, U"");
+    EXPECT_EQ(observer.calls, 0);
+}
+
+TEST(TestRun, NumbersChangedNamesOnlyAndKeepsTheProtocolFile) {
+    struct Case {
+        const char* label;
+        std::u32string start;
+        std::u32string startAfter;
+        std::vector<std::string> newNames;
+    };
+    const Case cases[] = {
+        {"empty start number", U"", U"1", {"001.jpg", "Morvelan.KQ", "001n.kq", "002.jpg"}},
+        {"start at zero", U"0", U"0", {"000.jpg", "Morvelan.KQ", "001n.kq", "002.jpg"}},
+    };
+    for (const Case& c : cases) {
+        PlannedRun run;
+        run.options.DeleteEnabled = false;
+        run.options.NumberingEnabled = true;
+        run.options.SkipCount = U"4";
+        run.options.StartNumber = c.start;
+        // Starting at 1, the first file keeps its name and uses up no number; the
+        // protocol file always keeps its name, a differently written one does not.
+        run.names = {"001.jpg", "Morvelan.KQ", "morvelan.kq", "b.jpg"};
+        const TestRunResult result = run.Plan();
+        EXPECT_EQ(result.StartNumberText, c.startAfter) << c.label;
+        EXPECT_EQ(NewNames(result), c.newNames) << c.label;
+        for (std::size_t i = 0; i < run.names.size(); ++i) {
+            EXPECT_EQ(result.Rows[2 * i], run.names[i]) << c.label;
+        }
+    }
+}
+
+TEST(TestRun, ReportsChecksInRunOrder) {
+    PlannedRun run;
+    run.options.DeleteEnabled = false;
+    run.options.SkipCount = U"4";
+    run.options.DeleteCount = U"2";
+    run.options.PrefixEnabled = true;
+    run.options.PrefixText = U"X";
+    run.options.SearchEnabled = true;
+    run.options.SearchWord = U"oto";
+    run.names = {"ot", "Foto.jpg", "Moto.png", "foto.jpg"};
+    run.existing = {"XFoto.jpg"};
+    const TestRunResult result = run.Plan();
+
+    EXPECT_EQ(NewNames(result),
+              (std::vector<std::string>{"ot", "XFoto.jpg", "XMoto.png", "Xfoto.jpg"}));
+    EXPECT_EQ(result.ErrorLines, (std::vector<std::string>{
+                                     "ot",
+                                     "  Name zu kurz ",
+                                     "ot",
+                                     " Suchwort länger als Dateiname ",
+                                     "XFoto.jpg",
+                                     "  Existiert im Verzeichnis ",
+                                     "Xfoto.jpg >>  7  <-->  3",
+                                     "  Mehrfach nach umbenennen ",
+                                     "XFoto.jpg >>  3  <-->  7",
+                                     "  Mehrfach nach umbenennen ",
+                                 }));
+    EXPECT_TRUE(result.Faulty());
+}
+
+TEST(TestRun, NumberingChecksFillCharactersOnceAndSkipsTheLengthCheck) {
+    PlannedRun run;
+    run.options.DeleteEnabled = false;
+    run.options.NumberingEnabled = true;
+    run.options.FillPattern = U"0";
+    run.options.SkipCount = U"2";
+    run.options.DeleteCount = U"99";
+    run.names = {"a.jpg", "b.jpg"};
+    run.fileCountText = U"100";
+    const TestRunResult result = run.Plan();
+    EXPECT_EQ(result.ErrorLines, (std::vector<std::string>{" Nummerieren: Zuwenig Füllzeichen"}));
+    EXPECT_EQ(NewNames(result), (std::vector<std::string>{"01pg", "02pg"}));
+    EXPECT_EQ(result.HintText, "Überspingen min. auf 4. einstellen ");
+}
+
+TEST(TestRun, HintFieldFollowsTheLastApplicableRule) {
+    const std::string startHint = "Hinweis auf veränderung \r\ndes DATEITYP_SUFFIX ";
+    const std::string shortSkipHint = "Auf Datei.Suffix  achten ! ";
+    struct Case {
+        const char* label;
+        std::u32string skip;
+        bool replace;
+        std::vector<std::string> names;
+        std::string text;
+        std::string tooltip;
+    };
+    const Case cases[] = {
+        {"skip 4", U"4", false, {"a.jpg"}, "", startHint},
+        {"skip 3, four-character extension",
+         U"3",
+         false,
+         {"a.jpg"},
+         "Dateinamenerweiterung beachten !!",
+         shortSkipHint},
+        {"skip 1, text stays from an earlier file",
+         U"1",
+         false,
+         {"a.jpg", "b.jpeg", "c"},
+         "Dateinamenerweiterung beachten !!",
+         shortSkipHint},
+        {"skip 2, other extension", U"2", false, {"b.jpeg", "c.d\\ext"}, "", shortSkipHint},
+        {"replace always last",
+         U"3",
+         true,
+         {"a.jpg"},
+         "Ersetzen Dateinamenerweiterung beachten !!",
+         shortSkipHint},
+        {"replace without short skip",
+         U"0",
+         true,
+         {"abc"},
+         "Ersetzen Dateinamenerweiterung beachten !!",
+         startHint},
+    };
+    for (const Case& c : cases) {
+        PlannedRun run;
+        run.options.SkipCount = c.skip;
+        run.options.ReplaceEnabled = c.replace;
+        run.names = c.names;
+        const TestRunResult result = run.Plan();
+        EXPECT_EQ(result.HintText, c.text) << c.label;
+        EXPECT_EQ(result.HintTooltip, c.tooltip) << c.label;
+    }
+}
+
+TEST(TestRun, NewNamesStayInTheFolder) {
+    struct Case {
+        std::u32string prefix;
+        std::string newName;
+    };
+    const Case cases[] = {
+        {U"sub/", "x.jpg"},   {U"../", "x.jpg"},   {U"C:\\Temp\\", "x.jpg"},
+        {U"a:b_", "b_x.jpg"}, {U"/etc/", "x.jpg"},
+    };
+    for (const Case& c : cases) {
+        PlannedRun run;
+        run.options.PrefixEnabled = true;
+        run.options.PrefixText = c.prefix;
+        run.names = {"x.jpg"};
+        // Only the folder's own entry may count, never one in another folder.
+        run.existing = {"sub/x.jpg", "../x.jpg", "b_x.jpg"};
+        const TestRunResult result = run.Plan();
+        EXPECT_EQ(NewNames(result), std::vector<std::string>{c.newName});
+        const bool exists = c.newName == "b_x.jpg";
+        EXPECT_EQ(result.Faulty(), exists);
+    }
+}
+
+TEST(TestRun, NamesWithLineBreaksAreReportedAndExcluded) {
+    PlannedRun run;
+    run.options.PrefixEnabled = true;
+    run.options.PrefixText = U"X";
+    run.names = {"ok.jpg", "zwei\nZeilen.jpg", "cr\r.jpg"};
+    const TestRunResult result = run.Plan();
+    EXPECT_EQ(result.ErrorLines,
+              (std::vector<std::string>{"zwei\nZeilen.jpg", "  Zeilenumbruch im Namen ", "cr\r.jpg",
+                                        "  Zeilenumbruch im Namen "}));
+    EXPECT_EQ(result.Excluded, (std::vector<bool>{false, true, true}));
+}
+
+TEST(TestRun, FieldWithoutANumberFailsTheRun) {
+    struct Case {
+        std::u32string TRenameOptions::*field;
+        std::u32string text;
+    };
+    const Case cases[] = {
+        {&TRenameOptions::SkipCount, U"4x"},
+        {&TRenameOptions::DeleteCount, U" 1"},
+        {&TRenameOptions::StartNumber, U"2147483648"},
+    };
+    for (const Case& c : cases) {
+        PlannedRun run;
+        run.options.*c.field = c.text;
+        run.names = {"a.jpg"};
+        try {
+            run.Plan();
+            ADD_FAILURE() << "no failure";
+        } catch (const ConvertError& e) {
+            EXPECT_EQ(e.what(), "'" + std::string(c.text.begin(), c.text.end()) +
+                                    "' ist kein gültiger Integerwert");
+        }
+    }
+}
+
+TEST(TestRun, ObserverSeesBothLoopsAndBothEventRounds) {
+    struct Recorder : TestRunObserver {
+        std::vector<std::string> events;
+        void ProgressMaximum(int m) override { events.push_back("max " + std::to_string(m)); }
+        void ProgressPosition(int p) override { events.push_back("pos " + std::to_string(p)); }
+        void NamesDone() override { events.push_back("names"); }
+        void DuplicatesDone() override { events.push_back("duplicates"); }
+    } recorder;
+    TRenameOptions options;
+    FakeFolder folder;
+    PlanTestRun(options, {"/bilder/a", "/bilder/b"}, {"a", "", "b", ""}, U"2", folder, recorder);
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"max 2", "pos 0", "pos 1", "names", "max 4", "pos 0",
+                                        "pos 1", "pos 2", "pos 3", "duplicates"}));
+}
+
+} // namespace
