@@ -1,0 +1,184 @@
+// Message boxes with our German captions and buttons, and Qt's standard dialogs.
+#include "ui/dialogs.h"
+
+#include <QColorDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+
+namespace {
+const char* const kCaptionWarning = "Warnung";
+const char* const kCaptionError = "Fehler";
+const char* const kCaptionInformation = "Informationen";
+const char* const kCaptionConfirmation = "Bestätigung";
+const char* const kApplicationTitle = "Selvokari";
+
+const char* const kButtonYes = "&Ja";
+const char* const kButtonNo = "&Nein";
+const char* const kButtonOk = "OK";
+const char* const kButtonCancel = "Abbrechen";
+
+QMessageBox::Icon IconOf(BoxKind kind) {
+    switch (kind) {
+    case BoxKind::Warning:
+        return QMessageBox::Warning;
+    case BoxKind::Error:
+        return QMessageBox::Critical;
+    case BoxKind::Information:
+        return QMessageBox::Information;
+    case BoxKind::Confirmation:
+        return QMessageBox::Question;
+    case BoxKind::Plain:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton StandardOf(Answer answer) {
+    switch (answer) {
+    case Answer::Ok:
+        return QMessageBox::Ok;
+    case Answer::Yes:
+        return QMessageBox::Yes;
+    case Answer::No:
+        return QMessageBox::No;
+    case Answer::Cancel:
+        break;
+    }
+    return QMessageBox::Cancel;
+}
+
+std::vector<Answer> AnswersOf(BoxButtons buttons) {
+    switch (buttons) {
+    case BoxButtons::Ok:
+        return {Answer::Ok};
+    case BoxButtons::YesNo:
+        return {Answer::Yes, Answer::No};
+    case BoxButtons::OkCancel:
+        return {Answer::Ok, Answer::Cancel};
+    case BoxButtons::YesNoCancel:
+        break;
+    }
+    return {Answer::Yes, Answer::No, Answer::Cancel};
+}
+
+QString CaptionOfButton(Answer answer) {
+    switch (answer) {
+    case Answer::Ok:
+        return QString::fromUtf8(kButtonOk);
+    case Answer::Yes:
+        return QString::fromUtf8(kButtonYes);
+    case Answer::No:
+        return QString::fromUtf8(kButtonNo);
+    case Answer::Cancel:
+        break;
+    }
+    return QString::fromUtf8(kButtonCancel);
+}
+} // namespace
+
+QString BoxCaption(BoxKind kind) {
+    switch (kind) {
+    case BoxKind::Warning:
+        return QString::fromUtf8(kCaptionWarning);
+    case BoxKind::Error:
+        return QString::fromUtf8(kCaptionError);
+    case BoxKind::Information:
+        return QString::fromUtf8(kCaptionInformation);
+    case BoxKind::Confirmation:
+        return QString::fromUtf8(kCaptionConfirmation);
+    case BoxKind::Plain:
+        break;
+    }
+    return QString::fromUtf8(kApplicationTitle);
+}
+
+QString GeneralErrorCaption() {
+    return QString::fromUtf8(kApplicationTitle);
+}
+
+QString DisplayLineBreaks(const QString& text) {
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n' || c == u'\r') {
+            const QChar pairedWith = c == u'\n' ? u'\r' : u'\n';
+            if (i + 1 < text.size() && text[i + 1] == pairedWith) {
+                ++i;
+            }
+            shown += u'\n';
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+Answer EscapeAnswer(BoxButtons buttons) {
+    switch (buttons) {
+    case BoxButtons::Ok:
+        return Answer::Ok;
+    case BoxButtons::YesNo:
+        return Answer::No;
+    case BoxButtons::OkCancel:
+    case BoxButtons::YesNoCancel:
+        break;
+    }
+    return Answer::Cancel;
+}
+
+Answer QtDialogs::Message(BoxKind kind, const QString& text, BoxButtons buttons) {
+    QMessageBox box(IconOf(kind), BoxCaption(kind), DisplayLineBreaks(text), QMessageBox::NoButton,
+                    owner_);
+    const std::vector<Answer> answers = AnswersOf(buttons);
+    for (Answer answer : answers) {
+        box.addButton(StandardOf(answer))->setText(CaptionOfButton(answer));
+    }
+    const bool hasOk = buttons == BoxButtons::Ok || buttons == BoxButtons::OkCancel;
+    box.setDefaultButton(hasOk ? QMessageBox::Ok : QMessageBox::Yes);
+    const Answer escape = EscapeAnswer(buttons);
+    box.setEscapeButton(box.button(StandardOf(escape)));
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (Answer answer : answers) {
+        if (clicked != nullptr && clicked == box.button(StandardOf(answer))) {
+            return answer;
+        }
+    }
+    return escape;
+}
+
+void QtDialogs::GeneralError(const QString& text) {
+    QMessageBox box(QMessageBox::Critical, GeneralErrorCaption(), DisplayLineBreaks(text),
+                    QMessageBox::Ok, owner_);
+    box.button(QMessageBox::Ok)->setText(QString::fromUtf8(kButtonOk));
+    box.exec();
+}
+
+std::optional<std::vector<std::string>> QtDialogs::OpenFiles(const OpenFilesRequest& request) {
+    return RunOpenFilesDialog(request);
+}
+
+std::optional<QFont> QtDialogs::ChooseFont(QWidget* parent, const QFont& initial) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, parent);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return font;
+}
+
+std::optional<QColor> QtDialogs::ChooseColor(QWidget* parent, const QColor& initial) {
+    const QColor colour = QColorDialog::getColor(initial, parent);
+    if (!colour.isValid()) {
+        return std::nullopt;
+    }
+    return colour;
+}
+
+bool QtDialogs::SetUpPrinter(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,55 @@
+// Every handler body runs inside this guard: a failure ends the handler, what the handler
+// disabled or hid comes back, and the general error box shows the failure's text.
+// Exceptions never reach the event loop.
+#pragma once
+
+#include <exception>
+#include <type_traits>
+#include <utility>
+
+class TForm1;
+
+// Remembers what a handler switched off and switches it back on when it goes out of scope,
+// on the normal path and when a failure ends the handler.
+class RestoreOnExit {
+  public:
+    explicit RestoreOnExit(TForm1& form) : form_(form) {}
+    ~RestoreOnExit() { Restore(); }
+    RestoreOnExit(const RestoreOnExit&) = delete;
+    RestoreOnExit& operator=(const RestoreOnExit&) = delete;
+
+    // Disables the main window until Restore or the end of the scope.
+    void DisableWindow();
+    // Hides Load, TEST and Rename (Button1, Button3, Button2) until Restore or the end of
+    // the scope.
+    void HideRunButtons();
+    // Gives back now what was switched off; nothing happens at the end of the scope then.
+    void Restore();
+
+  private:
+    TForm1& form_;
+    bool windowDisabled_ = false;
+    bool runButtonsHidden_ = false;
+};
+
+// Shows the general error box for a failure's text (UTF-8).
+void ShowGeneralError(TForm1& form, const char* text);
+// The text shown for a failure that carries no text of its own.
+const char* UnknownFailureText();
+
+// Runs body() or body(RestoreOnExit&); a failure thrown by it is shown in the general
+// error box after the scope object has restored the window.
+template <class F> void Guarded(TForm1& form, F&& body) {
+    try {
+        RestoreOnExit restore(form);
+        if constexpr (std::is_invocable_v<F&, RestoreOnExit&>) {
+            body(restore);
+        } else {
+            body();
+        }
+    } catch (const std::exception& failure) {
+        ShowGeneralError(form, failure.what());
+    } catch (...) {
+        ShowGeneralError(form, UnknownFailureText());
+    }
+}

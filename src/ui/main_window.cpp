@@ -1,0 +1,374 @@
+// The main window: creates its controls and menu, and routes every event of a control to
+// the handler that serves it.
+#include "ui/main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QToolTip>
+#include <QWindow>
+
+#include "ui/handler_guard.h"
+
+namespace {
+const char* const kShowHintProperty = "showHint";
+constexpr char32_t kBackspace = 8;
+constexpr char32_t kPasteCharacter = 0x16; // Ctrl+V as a character
+
+template <class T> T* Make(QWidget* parent, const char* name) {
+    T* control = new T(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    return control;
+}
+
+QAction* MakeAction(QMenu* menu, const char* name) {
+    QAction* action = menu->addAction(QString());
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+bool HasLocalFiles(const QMimeData* mime) {
+    if (mime == nullptr || !mime->hasUrls()) {
+        return false;
+    }
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile()) {
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
+template <class F> void TForm1::Dispatch(std::string_view handler, F&& body) {
+    if (handlerProbe) {
+        handlerProbe(handler);
+    }
+    Guarded(*this, std::forward<F>(body));
+}
+
+TForm1::TForm1(const TForm1Services& services, QWidget* parent)
+    : QMainWindow(parent), dialogs(services.dialogs), pacer(services.pacer), clock(services.clock),
+      fs(services.fs), openDialog(services.openDialog) {
+    setObjectName(QStringLiteral("Form1"));
+    CreateControls();
+    CreateMenu();
+    WireEvents();
+    Guarded(*this, [this] { FormCreate(); });
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::CreateControls() {
+    QWidget* client = Make<QWidget>(this, "Form1Client");
+    setCentralWidget(client);
+
+    Button4 = Make<QPushButton>(client, "Button4");
+    Button10 = Make<QPushButton>(client, "Button10");
+    Button6 = Make<QPushButton>(client, "Button6");
+    Label2 = Make<QLabel>(client, "Label2");
+    Label5 = Make<QLabel>(client, "Label5");
+    Label1 = Make<QLabel>(client, "Label1");
+    Label3 = Make<QLabel>(client, "Label3");
+
+    ListBox1 = Make<TListBox>(client, "ListBox1");
+    Label11 = Make<QLabel>(client, "Label11");
+    Label10 = Make<TClickLabel>(client, "Label10");
+    Label12 = Make<QLabel>(client, "Label12");
+    Label9 = Make<QLabel>(client, "Label9");
+    ProgressBar1 = Make<QProgressBar>(client, "ProgressBar1");
+    Label14 = Make<QLabel>(client, "Label14");
+
+    Edit7 = Make<QLineEdit>(client, "Edit7");
+    CheckBox9 = Make<QCheckBox>(client, "CheckBox9");
+    Edit1 = Make<QLineEdit>(client, "Edit1");
+    Edit3 = Make<QLineEdit>(client, "Edit3");
+    CheckBox7 = Make<QCheckBox>(client, "CheckBox7");
+    Edit2 = Make<QLineEdit>(client, "Edit2");
+    Label4 = Make<QLabel>(client, "Label4");
+    CheckBox11 = Make<QCheckBox>(client, "CheckBox11");
+
+    Edit4 = Make<QLineEdit>(client, "Edit4");
+    CheckBox2 = Make<QCheckBox>(client, "CheckBox2");
+    Edit8 = Make<QLineEdit>(client, "Edit8");
+    CheckBox3 = Make<QCheckBox>(client, "CheckBox3");
+    Edit6 = Make<QLineEdit>(client, "Edit6");
+    CheckBox1 = Make<QCheckBox>(client, "CheckBox1");
+    CheckBox4 = Make<QCheckBox>(client, "CheckBox4");
+    Edit9 = Make<QLineEdit>(client, "Edit9");
+    CheckBox5 = Make<QCheckBox>(client, "CheckBox5");
+    CheckBox6 = Make<QCheckBox>(client, "CheckBox6");
+    Edit10 = Make<QLineEdit>(client, "Edit10");
+    CheckBox8 = Make<QCheckBox>(client, "CheckBox8");
+    ComBoBox1 = Make<QComboBox>(client, "ComBoBox1");
+    ComBoBox1->setEditable(true);
+    ComBoBox1->setInsertPolicy(QComboBox::NoInsert);
+    Edit11 = Make<QLineEdit>(client, "Edit11");
+    CheckBox10 = Make<QCheckBox>(client, "CheckBox10");
+
+    Label7 = Make<QLabel>(client, "Label7");
+    Button1 = Make<QPushButton>(client, "Button1");
+    Button3 = Make<QPushButton>(client, "Button3");
+    Button2 = Make<QPushButton>(client, "Button2");
+    ListBox3 = Make<TListBox>(client, "ListBox3");
+    Edit5 = Make<QLineEdit>(client, "Edit5");
+    Edit5->setReadOnly(true);
+    Edit7->setReadOnly(true);
+
+    // The banner lies over the pattern field while it is shown.
+    Panel2 = Make<QLabel>(client, "Panel2");
+    Panel2->hide();
+
+    // The protocol page covers the name list and part of the option column when shown.
+    Panel1 = Make<QFrame>(client, "Panel1");
+    Label13 = Make<QLabel>(Panel1, "Label13");
+    Label8 = Make<QLabel>(Panel1, "Label8");
+    Label6 = Make<QLabel>(Panel1, "Label6");
+    Button7 = Make<QPushButton>(Panel1, "Button7");
+    Button9 = Make<QPushButton>(Panel1, "Button9");
+    Button8 = Make<QPushButton>(Panel1, "Button8");
+    Button5 = Make<QPushButton>(Panel1, "Button5");
+    ListBox2 = Make<TListBox>(Panel1, "ListBox2");
+    Panel1->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(3000);
+
+    // Only the name list takes dropped files; fields do not take dropped text either.
+    for (QWidget* field : client->findChildren<QWidget*>()) {
+        field->setAcceptDrops(false);
+    }
+    setAcceptDrops(false);
+}
+
+void TForm1::CreateMenu() {
+    Datei1 = menuBar()->addMenu(QString());
+    Datei1->setObjectName(QStringLiteral("Datei1"));
+    RenameProtokoll1 = MakeAction(Datei1, "RenameProtokoll1");
+    Ende1 = MakeAction(Datei1, "Ende1");
+
+    Extra1 = menuBar()->addMenu(QString());
+    Extra1->setObjectName(QStringLiteral("Extra1"));
+    Filestext1 = MakeAction(Extra1, "Filestext1");
+
+    Hilf1 = menuBar()->addMenu(QString());
+    Hilf1->setObjectName(QStringLiteral("Hilf1"));
+    HilfefrSelvokari1 = MakeAction(Hilf1, "HilfefrSelvokari1");
+    Info1 = MakeAction(Hilf1, "Info1");
+}
+
+void TForm1::WireEvents() {
+    // A state written by a handler runs the box's handler at once, nested.
+    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox5, CheckBox8, CheckBox10}) {
+        connect(
+            box, &QCheckBox::toggled, this,
+            [this] { Dispatch("CheckBox2Click", [this] { CheckBox2Click(); }); },
+            Qt::DirectConnection);
+    }
+    const struct {
+        QCheckBox* box;
+        const char* name;
+        void (TForm1::*handler)();
+    } ownHandlers[] = {
+        {CheckBox4, "CheckBox4Click", &TForm1::CheckBox4Click},
+        {CheckBox6, "CheckBox6Click", &TForm1::CheckBox6Click},
+        {CheckBox7, "CheckBox7Click", &TForm1::CheckBox7Click},
+        {CheckBox11, "CheckBox11Click", &TForm1::CheckBox11Click},
+    };
+    for (const auto& entry : ownHandlers) {
+        connect(
+            entry.box, &QCheckBox::toggled, this,
+            [this, entry] { Dispatch(entry.name, [this, entry] { (this->*entry.handler)(); }); },
+            Qt::DirectConnection);
+    }
+
+    connect(
+        Edit2, &QLineEdit::textChanged, this,
+        [this] { Dispatch("Edit2Change", [this] { Edit2Change(); }); }, Qt::DirectConnection);
+    connect(
+        Edit3, &QLineEdit::textChanged, this,
+        [this] { Dispatch("Edit3Change", [this] { Edit3Change(); }); }, Qt::DirectConnection);
+    connect(
+        ComBoBox1, &QComboBox::editTextChanged, this,
+        [this] { Dispatch("ComBoBox1Change", [this] { ComBoBox1Change(); }); },
+        Qt::DirectConnection);
+
+    connect(ListBox1, &TListBox::rowChosen, this,
+            [this] { Dispatch("ListBox1DblClick", [this] { ListBox1DblClick(); }); });
+    connect(Label10, &TClickLabel::clicked, this,
+            [this] { Dispatch("Label10Click", [this] { Label10Click(); }); });
+
+    const struct {
+        QPushButton* button;
+        const char* name;
+        void (TForm1::*handler)();
+    } buttons[] = {
+        {Button1, "Button1Click", &TForm1::Button1Click},
+        {Button4, "Button4Click", &TForm1::Button4Click},
+        {Button5, "Button5Click", &TForm1::Button5Click},
+        {Button6, "Button6Click", &TForm1::Button6Click},
+        {Button7, "Button7Click", &TForm1::Button7Click},
+        {Button8, "Button8Click", &TForm1::Button8Click},
+        {Button9, "Button9Click", &TForm1::Button9Click},
+        {Button10, "Button10Click", &TForm1::Button10Click},
+    };
+    for (const auto& entry : buttons) {
+        connect(entry.button, &QPushButton::clicked, this, [this, entry] {
+            Dispatch(entry.name, [this, entry] { (this->*entry.handler)(); });
+        });
+    }
+    for (QPushButton* runButton : {Button3, Button2}) {
+        connect(runButton, &QPushButton::clicked, this, [this, runButton] {
+            Dispatch("Button3Click", [this, runButton] { Button3Click(runButton); });
+        });
+    }
+
+    connect(Timer1, &QTimer::timeout, this,
+            [this] { Dispatch("Timer1Timer", [this] { Timer1Timer(); }); });
+
+    const struct {
+        QAction* action;
+        const char* name;
+        void (TForm1::*handler)();
+    } menuItems[] = {
+        {RenameProtokoll1, "RenameProtokoll1Click", &TForm1::RenameProtokoll1Click},
+        {Ende1, "Ende1Click", &TForm1::Ende1Click},
+        {Filestext1, "Filestext1Click", &TForm1::Filestext1Click},
+        {HilfefrSelvokari1, "HilfefrSelvokari1Click", &TForm1::HilfefrSelvokari1Click},
+        {Info1, "Info1Click", &TForm1::Info1Click},
+    };
+    for (const auto& entry : menuItems) {
+        connect(entry.action, &QAction::triggered, this, [this, entry] {
+            Dispatch(entry.name, [this, entry] { (this->*entry.handler)(); });
+        });
+    }
+
+    for (QWidget* keyUpSource : {Edit3, Edit4, Edit6, Edit8, Edit9, Edit10}) {
+        keyUpSource->installEventFilter(this);
+    }
+    for (QWidget* mouseUpSource :
+         {static_cast<QWidget*>(Edit1), ListBox1->viewport(), static_cast<QWidget*>(Edit6),
+          static_cast<QWidget*>(Edit9), static_cast<QWidget*>(Edit10)}) {
+        mouseUpSource->installEventFilter(this);
+    }
+    Edit11->installEventFilter(this);
+    centralWidget()->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == Edit11) {
+            return FilterEdit11Key(static_cast<QKeyEvent*>(event));
+        }
+        break;
+    case QEvent::KeyRelease:
+        if (watched == Edit3 || watched == Edit4 || watched == Edit6 || watched == Edit8 ||
+            watched == Edit9 || watched == Edit10) {
+            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+                Dispatch("Edit4KeyUP", [this] { Edit4KeyUP(); });
+            }
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (!redelivering_ && (watched == Edit1 || watched == ListBox1->viewport() ||
+                               watched == Edit6 || watched == Edit9 || watched == Edit10)) {
+            // The control finishes its own work with the release (caret, selection) first.
+            redelivering_ = true;
+            QCoreApplication::sendEvent(watched, event);
+            redelivering_ = false;
+            Dispatch("Edit1MouseUp", [this] { Edit1MouseUp(); });
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == centralWidget() &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            // A press on a bare spot of the background moves the window.
+            if (QWindow* window = windowHandle()) {
+                window->startSystemMove();
+            }
+            return true;
+        }
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        if (watched == ListBox1->viewport()) {
+            return HandleListBox1Drag(event);
+        }
+        break;
+    case QEvent::ToolTip:
+        if (auto* control = qobject_cast<QWidget*>(watched); control && !ShowsHint(control)) {
+            QToolTip::hideText();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TForm1::FilterEdit11Key(QKeyEvent* event) {
+    char32_t key = 0;
+    const int code = event->key();
+    if (code == Qt::Key_Tab || code == Qt::Key_Backtab || code == Qt::Key_Delete) {
+        return false;
+    }
+    if (code == Qt::Key_Backspace) {
+        key = kBackspace;
+    } else if (event->matches(QKeySequence::Paste)) {
+        key = kPasteCharacter;
+    } else if ((event->modifiers() & Qt::ControlModifier) && code >= Qt::Key_A &&
+               code <= Qt::Key_Z) {
+        key = static_cast<char32_t>(code - Qt::Key_A + 1);
+    } else {
+        const QList<uint> characters = event->text().toUcs4();
+        if (characters.isEmpty()) {
+            return false;
+        }
+        key = characters.front();
+    }
+    bool passes = true;
+    Dispatch("Edit11KeyPress", [this, key, &passes] { passes = Edit11KeyPress(key); });
+    return !passes;
+}
+
+bool TForm1::HandleListBox1Drag(QEvent* event) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    if (!HasLocalFiles(drop->mimeData())) {
+        drop->ignore();
+        return true;
+    }
+    drop->acceptProposedAction();
+    if (event->type() == QEvent::Drop) {
+        // The drop is answered first; loading runs once the drag has ended.
+        const QList<QUrl> urls = drop->mimeData()->urls();
+        QMetaObject::invokeMethod(
+            this, [this, urls] { Dispatch("WMDropFiles", [this, &urls] { WMDropFiles(urls); }); },
+            Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    Dispatch("FormCloseQuery", [this] { FormCloseQuery(); });
+    event->accept();
+}
+
+bool TForm1::ShowsHint(const QWidget* control) const {
+    const QVariant show = control->property(kShowHintProperty);
+    return !show.isValid() || show.toBool();
+}
+
+void TForm1::SetShowHint(QWidget* control, bool show) {
+    control->setProperty(kShowHintProperty, show);
+    control->installEventFilter(this);
+}

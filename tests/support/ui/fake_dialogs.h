@@ -1,0 +1,49 @@
+// Dialogs for window tests: records every box and dialog and answers from a script.
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/dialogs.h"
+
+class FakeDialogs : public Dialogs {
+  public:
+    // One message box or general error box as the window asked for it.
+    struct Box {
+        bool generalError = false;
+        BoxKind kind = BoxKind::Plain;
+        QString caption;
+        QString text; // exactly as passed
+        BoxButtons buttons = BoxButtons::Ok;
+        Answer answer = Answer::Ok;
+    };
+
+    Answer Message(BoxKind kind, const QString& text, BoxButtons buttons) override;
+    void GeneralError(const QString& text) override;
+    std::optional<std::vector<std::string>> OpenFiles(const OpenFilesRequest& request) override;
+    std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) override;
+    std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override;
+    bool SetUpPrinter(QWidget* parent, QPrinter& printer) override;
+
+    // The texts of the boxes shown so far, in order.
+    std::vector<QString> Texts() const;
+
+    std::vector<Box> boxes;
+    // Scripted answers, taken in order; when empty: Yes for Yes/No boxes, OK otherwise.
+    std::deque<Answer> answers;
+
+    std::vector<OpenFilesRequest> openFilesRequests;
+    // Scripted results of the open dialog; when empty the dialog is cancelled.
+    std::deque<std::optional<std::vector<std::string>>> openFilesAnswers;
+
+    std::vector<QFont> fontRequests;
+    std::optional<QFont> fontAnswer; // nothing: cancelled
+    std::vector<QColor> colorRequests;
+    std::optional<QColor> colorAnswer; // nothing: cancelled
+    int printRequests = 0;
+    // Set: the print dialog is confirmed and the printer writes a PDF file to this path.
+    std::optional<QString> printToPdf;
+};
