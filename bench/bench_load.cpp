@@ -1,0 +1,88 @@
+// Loading many names: the listing step alone, then into the name list's rows, then into a
+// list box shown on screen (offscreen platform). Prints the times; asserts nothing.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "filelist/line_list_model.h"
+#include "filelist/load_names.h"
+#include "protocol/protocol_file.h"
+#include "ui/list_box.h"
+
+namespace {
+
+// Full paths of `count` files of one folder, with a few names of other lengths and an
+// umlaut among them, so the sample search has something to do.
+std::vector<std::string> MakePaths(int count) {
+    std::vector<std::string> paths;
+    paths.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        std::string name = "Urlaub-S\xC3\xBC"
+                           "dtirol-" +
+                           std::to_string(i) + ".jpg";
+        if (i % 1000 == 999) {
+            name = "IMG" + std::to_string(i) + ".JPG";
+        }
+        paths.push_back("/home/nutzer/Bilder/Sommer 2025/" + name);
+    }
+    paths.push_back("/home/nutzer/Bilder/Sommer 2025/" + std::string(ProtocolFileName));
+    return paths;
+}
+
+void BM_ListNames(benchmark::State& state) {
+    const std::vector<std::string> paths = MakePaths(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        NameListing listing = ListNames(paths, ProtocolFileName);
+        benchmark::DoNotOptimize(listing);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ListNamesIntoModel(benchmark::State& state) {
+    const std::vector<std::string> paths = MakePaths(static_cast<int>(state.range(0)));
+    LineListModel model;
+    for (auto _ : state) {
+        NameListing listing = ListNames(paths, ProtocolFileName);
+        model.SetLines(std::move(listing.Rows));
+        benchmark::DoNotOptimize(model.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The list box as the window shows it: rows replaced, then laid out and painted.
+void BM_ListNamesIntoShownListBox(benchmark::State& state) {
+    const std::vector<std::string> paths = MakePaths(static_cast<int>(state.range(0)));
+    TListBox box;
+    box.resize(400, 300);
+    box.SetHorizontalExtent(1000);
+    box.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        box.Clear();
+        NameListing listing = ListNames(paths, ProtocolFileName);
+        box.SetLines(std::move(listing.Rows));
+        box.repaint();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(box.Count());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_ListNames)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListNamesIntoModel)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListNamesIntoShownListBox)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
