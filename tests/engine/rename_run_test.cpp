@@ -1,0 +1,145 @@
+// The renaming loop on a real folder: no file is ever replaced, a failure never stops the
+// loop, and excluded files stay as they are.
+#include "engine/rename_run.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+#include "platform/file_system.h"
+#include "support/recording_pacer.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class RenameRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = fs.CurrentFolder();
+        ASSERT_EQ(fs.ChangeFolder(dir.Path()), 0);
+        folder = fs.CurrentFolder();
+    }
+    void TearDown() override { fs.ChangeFolder(previous_); }
+
+    // Renames each (file, new name) pair; a file without '/' lies in the folder.
+    RenameRunResult Rename(const std::vector<std::pair<std::string, std::string>>& pairs,
+                           const std::vector<bool>& excluded = {}) {
+        std::vector<std::string> files;
+        std::vector<std::string> rows;
+        for (const auto& [file, newName] : pairs) {
+            files.push_back(folder + file);
+            rows.push_back(file.substr(file.rfind('/') + 1));
+            rows.push_back(newName);
+        }
+        return ExecuteRenames(files, rows, excluded, fs, pacer, observer);
+    }
+
+    struct Observer : RenameRunObserver {
+        std::vector<std::string> events;
+        void ProgressMaximum(int m) override { events.push_back("max " + std::to_string(m)); }
+        void ProgressPosition(int p) override { events.push_back("pos " + std::to_string(p)); }
+        void RenameFailed(const std::string* line) override {
+            events.push_back(line != nullptr ? "failed " + *line : "excluded");
+        }
+    };
+
+    FileSystem& fs = SystemFileSystem();
+    TempDir dir;
+    std::string folder;
+    RecordingPacer pacer;
+    Observer observer;
+
+  private:
+    std::string previous_;
+};
+
+TEST_F(RenameRunTest, SwappedNamesBothFailAndNothingIsLost) {
+    dir.Touch("a.txt", "A");
+    dir.Touch("b.txt", "B");
+    const RenameRunResult result = Rename({{"a.txt", "b.txt"}, {"b.txt", "a.txt"}});
+    EXPECT_EQ(result.ErrorLines, (std::vector<std::string>{"a.txt  b.txt", "b.txt  a.txt"}));
+    EXPECT_EQ(result.Failures, 2);
+    EXPECT_EQ(dir.Read("a.txt"), "A");
+    EXPECT_EQ(dir.Read("b.txt"), "B");
+}
+
+TEST_F(RenameRunTest, ChainFailsEarlierAndRenamesLater) {
+    dir.Touch("a", "A");
+    dir.Touch("b", "B");
+    const RenameRunResult result = Rename({{"a", "b"}, {"b", "c"}});
+    EXPECT_EQ(result.ErrorLines, std::vector<std::string>{"a  b"});
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"a", "c"}));
+    EXPECT_EQ(dir.Read("a"), "A");
+    EXPECT_EQ(dir.Read("c"), "B");
+}
+
+TEST_F(RenameRunTest, SingleFiles) {
+    struct Case {
+        const char* label;
+        std::string file;
+        std::string newName;
+        bool renamed;
+        std::set<std::string> namesAfter;
+    };
+    const Case cases[] = {
+        {"new name", "IMG_1.jpg", "Urlaub_1.jpg", true, {"Urlaub_1.jpg", "sub"}},
+        {"own name", "IMG_1.jpg", "IMG_1.jpg", true, {"IMG_1.jpg", "sub"}},
+        {"empty name", "IMG_1.jpg", "", false, {"IMG_1.jpg", "sub"}},
+        {"bytes that are not UTF-8",
+         "caf\xE9.txt",
+         "Caf\xE9_\xFF.txt",
+         true,
+         {"Caf\xE9_\xFF.txt", "sub"}},
+        {"from another folder into this one", "sub/x.txt", "y.txt", true, {"sub", "y.txt"}},
+        {"file gone meanwhile", "gone.txt", "neu.txt", false, {"sub"}},
+        {"folder of that name", "IMG_1.jpg", "sub", false, {"IMG_1.jpg", "sub"}},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& name : dir.Names()) {
+            std::filesystem::remove_all(dir / name);
+        }
+        dir.MakeFolder("sub");
+        if (c.file != "gone.txt") {
+            dir.Touch(c.file, "content");
+        }
+        const RenameRunResult result = Rename({{c.file, c.newName}});
+        EXPECT_EQ(result.Failures, c.renamed ? 0 : 1) << c.label;
+        EXPECT_EQ(result.ErrorLines.size(), c.renamed ? 0u : 1u) << c.label;
+        EXPECT_EQ(dir.Names(), c.namesAfter) << c.label;
+    }
+}
+
+TEST_F(RenameRunTest, TargetCreatedDuringTheRunIsNotReplaced) {
+    dir.Touch("1.txt", "one");
+    dir.Touch("2.txt", "two");
+    // Another program creates the second target while the first file is handled.
+    pacer.onEvents = [this] {
+        if (!dir.Has("neu2.txt")) {
+            dir.Touch("neu2.txt", "theirs");
+        }
+    };
+    const RenameRunResult result = Rename({{"1.txt", "neu1.txt"}, {"2.txt", "neu2.txt"}});
+    EXPECT_EQ(result.ErrorLines, std::vector<std::string>{"2.txt  neu2.txt"});
+    EXPECT_EQ(dir.Read("neu1.txt"), "one");
+    EXPECT_EQ(dir.Read("2.txt"), "two");
+    EXPECT_EQ(dir.Read("neu2.txt"), "theirs");
+    EXPECT_EQ(pacer.pauses, 2);
+    EXPECT_EQ(pacer.pausedMs, 12);
+    EXPECT_EQ(pacer.eventRounds, 2);
+}
+
+TEST_F(RenameRunTest, ExcludedFileStaysAndItsPairLeavesTheProtocol) {
+    dir.Touch("a", "A");
+    dir.Touch("b\nc", "B");
+    dir.Touch("d", "D");
+    const RenameRunResult result =
+        Rename({{"a", "x"}, {"b\nc", "y"}, {"d", "x"}}, {false, true, false});
+    EXPECT_EQ(result.Failures, 2);
+    EXPECT_EQ(result.ErrorLines, std::vector<std::string>{"d  x"});
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"b\nc", "d", "x"}));
+    EXPECT_EQ(observer.events, (std::vector<std::string>{"max 3", "pos 0", "pos 1", "excluded",
+                                                         "pos 2", "failed d  x", "pos 0"}));
+    EXPECT_EQ(ProtocolRows({"a", "x", "b\nc", "y", "d", "x"}, {false, true, false}),
+              (std::vector<std::string>{"a", "x", "d", "x"}));
+}
+
+} // namespace
