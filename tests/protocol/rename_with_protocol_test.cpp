@@ -1,0 +1,105 @@
+// A whole Rename on a real folder: plan, renames, protocol block; then a second run in the
+// same folder that loads the protocol file too.
+#include <gtest/gtest.h>
+
+#include "engine/rename_run.h"
+#include "engine/test_run.h"
+#include "platform/file_system.h"
+#include "protocol/protocol_file.h"
+#include "support/fixed_clock.h"
+#include "support/recording_pacer.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class RenameWithProtocol : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous_ = fs.CurrentFolder();
+        ASSERT_EQ(fs.ChangeFolder(dir.Path()), 0);
+    }
+    void TearDown() override { fs.ChangeFolder(previous_); }
+
+    // Loads the bare names, runs the plan and the renames, and writes the protocol.
+    TestRunResult RenameAll(const TRenameOptions& options, const std::vector<std::string>& names,
+                            Clock& clock) {
+        std::vector<std::string> files;
+        std::vector<std::string> rows;
+        for (const std::string& name : names) {
+            files.push_back(dir / name);
+            rows.push_back(name);
+            rows.emplace_back();
+        }
+        TestRunObserver quiet;
+        TestRunResult plan = PlanTestRun(options, files, rows, U"3", fs, quiet);
+        RecordingPacer pacer;
+        RenameRunObserver none;
+        const RenameRunResult done =
+            ExecuteRenames(files, plan.Rows, plan.Excluded, fs, pacer, none);
+        plan.ErrorLines.insert(plan.ErrorLines.end(), done.ErrorLines.begin(),
+                               done.ErrorLines.end());
+        WriteRenameProtocol(FolderOf(files.front()), ProtocolRows(plan.Rows, plan.Excluded), clock);
+        return plan;
+    }
+
+    static std::string FolderOf(const std::string& path) {
+        return path.substr(0, path.rfind('/') + 1);
+    }
+
+    FileSystem& fs = SystemFileSystem();
+    TempDir dir;
+
+  private:
+    std::string previous_;
+};
+
+TEST_F(RenameWithProtocol, RunsAreRecordedPairByPairAndAppended) {
+    dir.Touch("IMG_1.jpg");
+    dir.Touch("caf\xE9.jpg");
+    dir.Touch("X_IMG_1.jpg", "already there");
+    TRenameOptions options;
+    options.PrefixEnabled = true;
+    options.PrefixText = U"X_";
+    FixedClock firstClock;
+    RenameAll(options, {"IMG_1.jpg", "caf\xE9.jpg"}, firstClock);
+
+    EXPECT_EQ(dir.Names(),
+              (std::set<std::string>{"IMG_1.jpg", "X_caf\xE9.jpg", "X_IMG_1.jpg", "Morvelan.KQ"}));
+    const std::string firstBlock = dir.Read("Morvelan.KQ");
+    const auto firstLines = ReadProtocolLines(dir / "Morvelan.KQ");
+    ASSERT_EQ(firstLines.size(), 2u + 2u * 2u);
+    // The failed pair is recorded like the renamed one, bytes as they are.
+    EXPECT_EQ(
+        std::vector<std::string>(firstLines.begin() + 2, firstLines.end()),
+        (std::vector<std::string>{"IMG_1.jpg", "X_IMG_1.jpg", "caf\xE9.jpg", "X_caf\xE9.jpg"}));
+
+    // The second run loads the protocol as well; it keeps its name and its pair.
+    options.PrefixText = U"Y_";
+    FixedClock secondClock("15.12.2025", "10:00:00");
+    RenameAll(options, {"Morvelan.KQ", "X_caf\xE9.jpg"}, secondClock);
+
+    const std::string all = dir.Read("Morvelan.KQ");
+    ASSERT_EQ(all.compare(0, firstBlock.size(), firstBlock), 0);
+    EXPECT_EQ(all.substr(firstBlock.size()),
+              ProtocolHeading(secondClock) + "\r\n" + firstLines[1] +
+                  "\r\nMorvelan.KQ\r\nMorvelan.KQ\r\nX_caf\xE9.jpg\r\nY_X_caf\xE9.jpg\r\n");
+    EXPECT_TRUE(dir.Has("Y_X_caf\xE9.jpg"));
+}
+
+TEST_F(RenameWithProtocol, NameWithALineBreakIsLeftOutOfTheBlock) {
+    dir.Touch("a.jpg");
+    dir.Touch("b\r\nc.jpg");
+    TRenameOptions options;
+    options.PrefixEnabled = true;
+    options.PrefixText = U"n_";
+    FixedClock clock;
+    const TestRunResult plan = RenameAll(options, {"a.jpg", "b\r\nc.jpg"}, clock);
+
+    EXPECT_TRUE(plan.Faulty());
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"n_a.jpg", "b\r\nc.jpg", "Morvelan.KQ"}));
+    const auto lines = ReadProtocolLines(dir / "Morvelan.KQ");
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
+              (std::vector<std::string>{"a.jpg", "n_a.jpg"}));
+}
+
+} // namespace
