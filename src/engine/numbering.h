@@ -16,7 +16,7 @@ std::u32string MakeNumberBlock(std::u32string_view FillPattern, std::int32_t num
 // the count label): pattern length < digits - 1.
 bool TooFewFillCharacters(std::u32string_view FillPattern, std::u32string_view fileCountText);
 
-// Lines and boxes of the numbering checks.
+// Lines and boxes of the numbering checks. The texts here are UTF-8.
 inline constexpr std::string_view kTooFewFillCharactersRunLine =
     " Nummerieren: Zuwenig Füllzeichen";
 inline constexpr std::string_view kMoreFillCharactersLine = "Bitte mehr Füllzeichen eingeben";
