@@ -1,0 +1,112 @@
+// The test run on 100,000 loaded names (no renames), and the duplicate scan against the
+// plain all-pairs comparison on the same names. Prints seconds; run with --full to time the
+// all-pairs scan on all names instead of extrapolating from 10,000 and 20,000.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/all_pairs_duplicate_scan.h"
+#include "engine/duplicate_scan.h"
+#include "engine/test_run.h"
+#include "platform/file_system.h"
+
+namespace {
+
+constexpr int kFiles = 100000;
+constexpr int kSecondCameraEvery = 20; // every 20th photo comes from a second camera
+const std::string kFolder = "/fotos/";
+
+// A folder known only by its names; the run asks nothing else.
+class NameSetFolder : public FileSystem {
+  public:
+    std::unordered_set<std::string> names;
+    bool EntryExists(const std::string& path) override {
+        return names.count(path.substr(kFolder.size())) > 0;
+    }
+    bool IsFile(const std::string& path) override { return EntryExists(path); }
+    int RenameNoReplace(const std::string&, const std::string&) override { return EPERM; }
+    int RemoveFile(const std::string&) override { return EPERM; }
+    int ChangeFolder(const std::string&) override { return 0; }
+    std::string CurrentFolder() override { return kFolder; }
+};
+
+std::string Counter(int n) {
+    std::string digits = std::to_string(n);
+    return std::string(6 - digits.size(), '0') + digits;
+}
+
+double SecondsOf(const auto& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::vector<std::string> FirstFiles(const std::vector<std::string>& rows, int files) {
+    return {rows.begin(), rows.begin() + 2 * files};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const bool full = argc > 1 && std::strcmp(argv[1], "--full") == 0;
+
+    // Photos of two cameras, "IMG_000123_A.jpg"; the second camera's counter runs in step
+    // with the first, so deleting the camera letter makes 5 % of the new names collide.
+    NameSetFolder folder;
+    std::vector<std::string> files;
+    std::vector<std::string> rows;
+    for (int i = 0; i < kFiles; ++i) {
+        const bool second = i > 0 && i % kSecondCameraEvery == 0;
+        const std::string name =
+            "IMG_" + Counter(second ? i - 1 : i) + (second ? "_B" : "_A") + ".jpg";
+        folder.names.insert(name);
+        files.push_back(kFolder + name);
+        rows.push_back(name);
+        rows.emplace_back();
+    }
+    TRenameOptions options; // delete the two characters before ".jpg"
+    options.SkipCount = U"4";
+    options.DeleteCount = U"2";
+
+    TestRunObserver quiet;
+    TestRunResult plan;
+    const double planSeconds =
+        SecondsOf([&] { plan = PlanTestRun(options, files, rows, U"100000", folder, quiet); });
+    std::vector<std::string> grouped;
+    const double groupedSeconds = SecondsOf([&] { grouped = ScanDuplicates(plan.Rows); });
+    std::printf("test run, %d names: %.3f s (%zu error lines), of which the duplicate scan "
+                "%.3f s\n",
+                kFiles, planSeconds, plan.ErrorLines.size(), groupedSeconds);
+
+    double allPairsSeconds = 0;
+    if (full) {
+        std::vector<std::string> reference;
+        allPairsSeconds = SecondsOf([&] { reference = AllPairsDuplicateScan(plan.Rows); });
+        std::printf("all-pairs scan, %d names: %.1f s (same report: %s)\n", kFiles, allPairsSeconds,
+                    reference == grouped ? "yes" : "NO");
+    } else {
+        double last = 0;
+        int lastFiles = 0;
+        for (int part : {10000, 20000}) {
+            const auto subset = FirstFiles(plan.Rows, part);
+            std::vector<std::string> reference;
+            last = SecondsOf([&] { reference = AllPairsDuplicateScan(subset); });
+            lastFiles = part;
+            std::printf("all-pairs scan, %d names: %.2f s (same report as grouped: %s)\n", part,
+                        last, reference == ScanDuplicates(subset) ? "yes" : "NO");
+        }
+        const double scale = static_cast<double>(kFiles) / lastFiles;
+        allPairsSeconds = last * scale * scale;
+        std::printf("all-pairs scan, %d names: %.0f s (extrapolated, square of the count from "
+                    "%d)\n",
+                    kFiles, allPairsSeconds, lastFiles);
+    }
+    std::printf("duplicate scan ratio all-pairs / grouped: %.0f\n",
+                allPairsSeconds / groupedSeconds);
+    std::printf("test run ratio with all-pairs / with grouped scan: %.0f\n",
+                (planSeconds - groupedSeconds + allPairsSeconds) / planSeconds);
+    return 0;
+}
