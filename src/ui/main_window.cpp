@@ -59,6 +59,7 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     CreateControls();
     CreateMenu();
     WireEvents();
+    SetUpPatternField();
     Guarded(*this, [this] { FormCreate(); });
 }
 

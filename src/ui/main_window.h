@@ -182,6 +182,9 @@ class TForm1 : public QMainWindow {
     void CreateControls();
     void CreateMenu();
     void WireEvents();
+    // The pattern field keeps its selection while another control has the focus, and the
+    // old/new labels show names as plain text (form1_pattern.cpp).
+    void SetUpPatternField();
     // Runs a handler for an event of a control: tells the probe, then runs it guarded.
     template <class F> void Dispatch(std::string_view handler, F&& body);
     bool FilterEdit11Key(QKeyEvent* event);
