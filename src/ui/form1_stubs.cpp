@@ -3,10 +3,4 @@
 
 void TForm1::Button1Click() {}
 void TForm1::Button3Click(QObject*) {}
-void TForm1::Button5Click() {}
-void TForm1::Button6Click() {}
-void TForm1::Button7Click() {}
-void TForm1::Button8Click() {}
-void TForm1::Button9Click() {}
 void TForm1::WMDropFiles(const QList<QUrl>&) {}
-void TForm1::RenameProtokoll1Click() {}

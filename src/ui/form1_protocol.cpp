@@ -1,0 +1,185 @@
+// The protocol page: open it on the protocol of the loaded files' folder, go back, delete,
+// print, rename every recorded file back; and the menu switch for protocol writing.
+#include <QPrinter>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "filelist/kq_open_dialog.h"
+#include "platform/failure.h"
+#include "platform/file_system.h"
+#include "platform/name_codec.h"
+#include "platform/paths.h"
+#include "protocol/protocol_file.h"
+#include "protocol/rename_back.h"
+#include "ui/main_window.h"
+#include "ui/protocol_printer.h"
+
+namespace {
+
+constexpr char kNoProtocolStart[] = "  Es befindet sich kein Protokoll im Verz. ";
+constexpr char kNoProtocolChoose[] = "  Das Verz. können Sie über >Load< wählen  ";
+constexpr char kNoProtocolLoad[] = "  laden Sie dort min. 1 Dateiname";
+constexpr char kBreak[] = "\n\r";
+
+constexpr char kNothingToDelete[] = " KEINE RENAME-PROTOKOLL IM VERZ.   ";
+constexpr char kDeleteQuestion[] =
+    " MÖCHTEN SIE DIE PROTOKOLLDATEI\n\r\n\r      WIRKLICH  LÖSCHEN ";
+constexpr char kDeleted[] = "  GELÖSCHT  ";
+constexpr char kNotDeleted[] = "  konnte nicht gelöscht werden: ";
+
+constexpr char kProtocolOn[] =
+    " Protokoll wird nach ReName erstellt \r\n   Protokollname = Morvelan.KQ ";
+constexpr char kProtocolOff[] = "      -- Kein Protokoll erstellen -- \r\n ohne dieses,kann das "
+                                "Programm\r\n die Namen nicht zurückbenennen!";
+
+constexpr char kRenameBackQuestion[] =
+    " Die Dateinamen können nur zurückbenannt werden \n\r\n\r wenn das  Protokoll  vollständig "
+    "ist. Legen Sie   \n\r\n\r für wichtige Daten eine Kopie an.    \n\r\n\r         MÖCHTEN "
+    "SIE ZURÜCK-BENENNEN ? ";
+constexpr char kRenamedBack[] =
+    "Habe die Namen  zurückbenannt   \n\r überprüfen Sie die Dateinamen \n\r ";
+constexpr char kProtocolMoved[] = "Protokoll umbenannt nach ";
+constexpr char kProtocolNotMoved[] = "Protokoll konnte nicht umbenannt werden: ";
+constexpr char kAllCopyNamesTaken[] = "alle Namen von Copy_0 bis Copy_100 sind vergeben";
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// Hides the page's commands and Re-Protokoll while the rename back runs and shows them
+// again on every path out of the handler.
+class HiddenPageCommands {
+  public:
+    explicit HiddenPageCommands(TForm1& form)
+        : buttons_{form.Button5, form.Button6, form.Button7, form.Button8, form.Button9} {
+        for (QPushButton* button : buttons_) {
+            button->hide();
+        }
+    }
+    ~HiddenPageCommands() { Restore(); }
+    HiddenPageCommands(const HiddenPageCommands&) = delete;
+    HiddenPageCommands& operator=(const HiddenPageCommands&) = delete;
+
+    void Restore() {
+        if (hidden_) {
+            for (QPushButton* button : buttons_) {
+                button->show();
+            }
+            hidden_ = false;
+        }
+    }
+
+  private:
+    std::vector<QPushButton*> buttons_;
+    bool hidden_ = true;
+};
+
+class ProgressBarProgress : public RenameBackProgress {
+  public:
+    explicit ProgressBarProgress(QProgressBar* bar) : bar_(bar) {}
+    void SetMaximum(int maximum) override { bar_->setMaximum(maximum); }
+    void SetPosition(int position) override { bar_->setValue(position); }
+
+  private:
+    QProgressBar* bar_;
+};
+
+} // namespace
+
+void TForm1::Button6Click() {
+    const std::string path = ProtocolPath(openDialog.SelectedPath);
+    if (!fs.IsFile(path)) {
+        dialogs.Message(BoxKind::Plain,
+                        Text(kNoProtocolStart) + BytesToQString(FolderOf(openDialog.SelectedPath)) +
+                            Text(kBreak) + Text(kNoProtocolChoose) + Text(kBreak) +
+                            Text(kNoProtocolLoad),
+                        BoxButtons::Ok);
+        return;
+    }
+    Panel1->show();
+    ListBox2->show();
+    ListBox2->Clear();
+    Label6->setText(BytesToQString(path));
+    ListBox2->SetLines(ReadProtocolLines(path));
+}
+
+void TForm1::Button5Click() {
+    ListBox2->Clear();
+    ListBox2->hide();
+    Panel1->hide();
+}
+
+void TForm1::Button7Click() {
+    const std::string path = ProtocolPath(openDialog.SelectedPath);
+    const QString shownPath = BytesToQString(path);
+    if (!fs.IsFile(path)) {
+        dialogs.Message(BoxKind::Plain, Text(kNothingToDelete) + shownPath, BoxButtons::Ok);
+        return;
+    }
+    if (dialogs.Message(BoxKind::Warning, Text(kDeleteQuestion), BoxButtons::YesNo) == Answer::No) {
+        return;
+    }
+    const int error = fs.RemoveFile(path);
+    if (error != 0) {
+        dialogs.Message(BoxKind::Error,
+                        shownPath + Text(kNotDeleted) + QString::fromStdString(IoErrorText(error)),
+                        BoxButtons::Ok);
+        return;
+    }
+    dialogs.Message(BoxKind::Plain, shownPath + Text(kDeleted), BoxButtons::Ok);
+}
+
+void TForm1::Button8Click() {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!dialogs.SetUpPrinter(this, printer)) {
+        return;
+    }
+    PrintProtocolLines(printer, ListBox2->model()->Lines(), ListBox2->font());
+}
+
+void TForm1::Button9Click() {
+    if (dialogs.Message(BoxKind::Warning, Text(kRenameBackQuestion), BoxButtons::YesNo) ==
+        Answer::No) {
+        return;
+    }
+    HiddenPageCommands hidden(*this);
+    // The walk lets events through; work on a copy of the lines and the folder of now.
+    const std::vector<std::string> lines = ListBox2->model()->Lines();
+    const std::string folder = fs.CurrentFolder();
+    ProgressBarProgress progress(ProgressBar1);
+
+    const RenameBackResult result = RenameBack(lines, folder, fs, pacer, clock, progress);
+
+    for (const std::string& line : result.failures) {
+        ListBox3->Add(line);
+    }
+    if (result.protocol == ProtocolOutcome::AppendFailed) {
+        throw IoError(result.errorNumber);
+    }
+    hidden.Restore();
+
+    QString closing = Text(kRenamedBack);
+    switch (result.protocol) {
+    case ProtocolOutcome::Renamed:
+        closing += Text(kProtocolMoved) + BytesToQString(result.copyName);
+        break;
+    case ProtocolOutcome::AllNamesTaken:
+        closing += Text(kProtocolNotMoved) + Text(kAllCopyNamesTaken);
+        break;
+    case ProtocolOutcome::RenameFailed:
+    case ProtocolOutcome::AppendFailed:
+        closing +=
+            Text(kProtocolNotMoved) + QString::fromStdString(IoErrorText(result.errorNumber));
+        break;
+    }
+    dialogs.Message(BoxKind::Plain, closing, BoxButtons::Ok);
+    ListBox2->Clear();
+}
+
+void TForm1::RenameProtokoll1Click() {
+    RenameProtokoll1->setChecked(!RenameProtokoll1->isChecked());
+    dialogs.Message(BoxKind::Plain,
+                    Text(RenameProtokoll1->isChecked() ? kProtocolOn : kProtocolOff),
+                    BoxButtons::Ok);
+}

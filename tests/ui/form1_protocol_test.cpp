@@ -1,0 +1,359 @@
+// The protocol page through the window: open, back, delete, print, rename back, and the
+// menu switch for protocol writing. Files live in a temporary folder made current.
+#include <QAction>
+#include <QFont>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <algorithm>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/name_codec.h"
+#include "protocol/protocol_file.h"
+#include "support/temp_dir.h"
+#include "support/ui/form_fixture.h"
+#include "ui/protocol_printer.h"
+
+namespace {
+
+constexpr char kRenameBackQuestion[] =
+    " Die Dateinamen können nur zurückbenannt werden \n\r\n\r wenn das  Protokoll  vollständig "
+    "ist. Legen Sie   \n\r\n\r für wichtige Daten eine Kopie an.    \n\r\n\r         MÖCHTEN "
+    "SIE ZURÜCK-BENENNEN ? ";
+constexpr char kRenamedBack[] =
+    "Habe die Namen  zurückbenannt   \n\r überprüfen Sie die Dateinamen \n\r ";
+const std::string kCopy0 = "Copy_0_Morvelan.KQ14.12.2025";
+
+QString Q(const std::string& bytes) {
+    return BytesToQString(bytes);
+}
+
+// The text of a PDF file as pdftotext reads it (pages end with a form feed).
+std::string PdfText(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    EXPECT_TRUE(process.waitForFinished(30000)) << "pdftotext (poppler-utils) is needed";
+    return process.readAllStandardOutput().toStdString();
+}
+
+// The non-empty lines of a text, form feeds dropped and runs of blanks squeezed to one,
+// as pdftotext gives them.
+std::vector<std::string> TextLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text) {
+        if (c == ' ' && !line.empty() && line.back() == ' ') {
+            continue;
+        }
+        if (c == '\n') {
+            if (!line.empty()) {
+                lines.push_back(line);
+            }
+            line.clear();
+        } else if (c != '\f') {
+            line.push_back(c);
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// A window whose files live in a temporary folder that is the current folder, as after
+// loading from it.
+class ProtocolPageTest : public FormFixture {
+  protected:
+    ProtocolPageTest() {
+        char buffer[4096];
+        oldFolder_ = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
+        EXPECT_EQ(::chdir(dir.Path().c_str()), 0);
+    }
+    ~ProtocolPageTest() override {
+        form.reset();
+        (void)::chdir(oldFolder_.c_str());
+    }
+
+    // Records files as renamed (old, new, old, new, ...) and makes the folder the loaded one.
+    std::vector<std::string> Record(const std::vector<std::string>& rows) {
+        openDialog.SelectedPath = dir / rows.at(1);
+        WriteRenameProtocol(dir.Path(), rows, clock);
+        return ReadProtocolLines(dir / ProtocolFileName);
+    }
+    void Loaded() { openDialog.SelectedPath = dir / "any.txt"; }
+
+    std::vector<std::string> PageLines() const { return form->ListBox2->model()->Lines(); }
+    bool PageCommandsShown() const {
+        for (QPushButton* b :
+             {form->Button5, form->Button6, form->Button7, form->Button8, form->Button9}) {
+            if (b->isHidden()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    TempDir dir;
+
+  private:
+    std::string oldFolder_;
+};
+
+TEST_F(ProtocolPageTest, RenameBackGivesEveryFileItsNameAndBytesBackAndMovesTheProtocol) {
+    const std::string oddOld = "b\xFF\xFE.dat"; // not UTF-8
+    const std::string oddNew = "n\xE4me-2";
+    dir.Touch("x1.txt", "first");
+    dir.Touch(oddNew, std::string("se\0cond", 7));
+    const auto lines = Record({"a.txt", "x1.txt", oddOld, oddNew});
+    const std::vector<std::string> errorWindow = form->ListBox3->model()->Lines();
+
+    form->Button6->click();
+
+    EXPECT_FALSE(form->Panel1->isHidden());
+    EXPECT_FALSE(form->ListBox2->isHidden());
+    EXPECT_EQ(form->Label6->text(), Q(dir / ProtocolFileName));
+    EXPECT_EQ(PageLines(), lines);
+    EXPECT_EQ(form->ListBox2->model()->index(5).data().toString(), Q(oddNew));
+
+    form->Button9->click();
+
+    EXPECT_EQ(dir.Read("a.txt"), "first");
+    EXPECT_EQ(dir.Read(oddOld), std::string("se\0cond", 7));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"a.txt", oddOld, kCopy0}));
+    EXPECT_EQ(ReadProtocolLines(dir / kCopy0).size(), lines.size() + 2);
+
+    // The failures follow what the error window held: the signature, then the heading.
+    auto expectedErrors = errorWindow;
+    expectedErrors.push_back(lines[1]);
+    expectedErrors.push_back(lines[0]);
+    EXPECT_EQ(form->ListBox3->model()->Lines(), expectedErrors);
+
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[0].kind, BoxKind::Warning);
+    EXPECT_EQ(dialogs.boxes[0].buttons, BoxButtons::YesNo);
+    EXPECT_EQ(dialogs.boxes[0].text, QString::fromUtf8(kRenameBackQuestion));
+    EXPECT_EQ(dialogs.boxes[1].kind, BoxKind::Plain);
+    EXPECT_EQ(dialogs.boxes[1].text,
+              QString::fromUtf8(kRenamedBack) + "Protokoll umbenannt nach " + Q(kCopy0));
+
+    EXPECT_TRUE(PageLines().empty());
+    EXPECT_FALSE(form->Panel1->isHidden());
+    EXPECT_TRUE(PageCommandsShown());
+    EXPECT_EQ(form->ProgressBar1->maximum(), 6);
+    EXPECT_EQ(form->ProgressBar1->value(), 0);
+    EXPECT_EQ(pacer.pauses, 6);
+}
+
+TEST_F(ProtocolPageTest, AnsweringNoLeavesFilesAndProtocolAlone) {
+    dir.Touch("new.txt", "data");
+    const auto lines = Record({"old.txt", "new.txt"});
+    form->Button6->click();
+    dialogs.answers = {Answer::No, Answer::No};
+
+    form->Button9->click();
+    form->Button7->click();
+
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"new.txt", ProtocolFileName}));
+    EXPECT_EQ(PageLines(), lines);
+    EXPECT_TRUE(PageCommandsShown());
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[1].kind, BoxKind::Warning);
+    EXPECT_EQ(dialogs.boxes[1].text,
+              QString::fromUtf8(" MÖCHTEN SIE DIE PROTOKOLLDATEI\n\r\n\r      WIRKLICH  LÖSCHEN "));
+}
+
+TEST_F(ProtocolPageTest, DeleteThenBackThenReopenGivesTheMissingProtocolMessage) {
+    dir.Touch("new.txt");
+    const auto lines = Record({"old.txt", "new.txt"});
+    form->Button6->click();
+
+    form->Button7->click();
+
+    EXPECT_FALSE(dir.Has(ProtocolFileName));
+    EXPECT_EQ(dialogs.Texts().back(), Q(dir / ProtocolFileName) + "  GELÖSCHT  ");
+    EXPECT_EQ(PageLines(), lines); // the deleted protocol's lines stay on show
+
+    form->Button5->click();
+
+    EXPECT_TRUE(form->Panel1->isHidden());
+    EXPECT_TRUE(PageLines().empty());
+
+    form->Button6->click();
+
+    EXPECT_TRUE(form->Panel1->isHidden());
+    EXPECT_EQ(dialogs.boxes.back().kind, BoxKind::Plain);
+    EXPECT_EQ(dialogs.Texts().back(),
+              "  Es befindet sich kein Protokoll im Verz. " + Q(dir.Path()) +
+                  "\n\r  Das Verz. können Sie über >Load< wählen  \n\r  laden Sie dort min. 1 "
+                  "Dateiname");
+}
+
+TEST_F(ProtocolPageTest, BeforeAnyLoadTheProtocolIsLookedForInTheCurrentFolder) {
+    form->Button6->click();
+    form->Button7->click();
+
+    EXPECT_EQ(dialogs.Texts(),
+              (std::vector<QString>{"  Es befindet sich kein Protokoll im Verz. \n\r  Das Verz. "
+                                    "können Sie über >Load< wählen  \n\r  laden Sie dort min. 1 "
+                                    "Dateiname",
+                                    " KEINE RENAME-PROTOKOLL IM VERZ.   Morvelan.KQ"}));
+
+    dir.Touch(ProtocolFileName, "eins\r\nzwei\r\n");
+    form->Button6->click();
+
+    EXPECT_FALSE(form->Panel1->isHidden());
+    EXPECT_EQ(form->Label6->text(), QStringLiteral("Morvelan.KQ"));
+    EXPECT_EQ(PageLines(), (std::vector<std::string>{"eins", "zwei"}));
+}
+
+// The real file system, except that deleting fails.
+class UndeletableFileSystem : public FileSystem {
+  public:
+    bool EntryExists(const std::string& path) override { return real.EntryExists(path); }
+    bool IsFile(const std::string& path) override { return real.IsFile(path); }
+    int RenameNoReplace(const std::string& from, const std::string& to) override {
+        return real.RenameNoReplace(from, to);
+    }
+    int RemoveFile(const std::string&) override { return EACCES; }
+    int ChangeFolder(const std::string& folder) override { return real.ChangeFolder(folder); }
+    std::string CurrentFolder() override { return real.CurrentFolder(); }
+
+    FileSystem& real = SystemFileSystem();
+};
+
+TEST_F(ProtocolPageTest, AFailedDeletionIsReportedAsAnError) {
+    UndeletableFileSystem undeletable;
+    form = std::make_unique<TForm1>(TForm1Services{dialogs, pacer, clock, undeletable, openDialog});
+    Record({"old.txt", "new.txt"});
+    form->Button6->click();
+
+    form->Button7->click();
+
+    EXPECT_TRUE(dir.Has(ProtocolFileName));
+    EXPECT_EQ(dialogs.boxes.back().kind, BoxKind::Error);
+    EXPECT_EQ(dialogs.Texts().back(),
+              Q(dir / ProtocolFileName) +
+                  "  konnte nicht gelöscht werden: Dateizugriff verweigert");
+}
+
+TEST_F(ProtocolPageTest, RenameBackAfterDeletingTheProtocolRenamesButReportsTheIoError) {
+    dir.Touch("new.txt", "data");
+    const auto lines = Record({"old.txt", "new.txt"});
+    form->Button6->click();
+    form->Button7->click();
+    const auto errorRows = form->ListBox3->Count();
+
+    form->Button9->click();
+
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"old.txt"});
+    EXPECT_TRUE(dialogs.boxes.back().generalError);
+    EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("Datei nicht gefunden"));
+    EXPECT_TRUE(PageCommandsShown());
+    EXPECT_EQ(form->ListBox3->Count(), errorRows + 2);
+    EXPECT_EQ(PageLines(), lines);
+}
+
+TEST_F(ProtocolPageTest, WhenEveryCopyNameIsTakenTheClosingMessageSaysSo) {
+    Record({"a", "b"});
+    for (int n = 0; n <= 100; ++n) {
+        dir.Touch("Copy_" + std::to_string(n) + "_Morvelan.KQ14.12.2025", "older copy");
+    }
+    form->Button6->click();
+
+    form->Button9->click();
+
+    EXPECT_TRUE(dir.Has(ProtocolFileName));
+    EXPECT_EQ(dir.Read("Copy_100_Morvelan.KQ14.12.2025"), "older copy");
+    EXPECT_EQ(pacer.beeps, 100);
+    EXPECT_EQ(dialogs.Texts().back(),
+              QString::fromUtf8(kRenamedBack) +
+                  "Protokoll konnte nicht umbenannt werden: alle Namen von Copy_0 bis Copy_100 "
+                  "sind vergeben");
+    EXPECT_TRUE(PageCommandsShown());
+}
+
+TEST_F(ProtocolPageTest, SwitchingProtocolWritingOffAndOnShowsBothMessages) {
+    ASSERT_TRUE(form->RenameProtokoll1->isChecked());
+
+    form->RenameProtokoll1->trigger();
+    EXPECT_FALSE(form->RenameProtokoll1->isChecked());
+    form->RenameProtokoll1->trigger();
+    EXPECT_TRUE(form->RenameProtokoll1->isChecked());
+
+    EXPECT_EQ(dialogs.Texts(),
+              (std::vector<QString>{"      -- Kein Protokoll erstellen -- \r\n ohne dieses,kann "
+                                    "das Programm\r\n die Namen nicht zurückbenennen!",
+                                    " Protokoll wird nach ReName erstellt \r\n   Protokollname = "
+                                    "Morvelan.KQ "}));
+}
+
+TEST_F(ProtocolPageTest, PrintingGivesEveryLineOfThePageInOrder) {
+    dir.Touch(ProtocolFileName, "°°°  Protokoll  eins\r\nalt.txt\r\nneu-ä.txt\r\n");
+    Loaded();
+    form->Button6->click();
+    const QString pdf = QString::fromStdString(dir / "print.pdf");
+
+    form->Button8->click(); // cancelled
+    EXPECT_FALSE(dir.Has("print.pdf"));
+
+    dialogs.printToPdf = pdf;
+    form->Button8->click();
+
+    EXPECT_EQ(dialogs.printRequests, 2);
+    EXPECT_EQ(TextLines(PdfText(pdf)), TextLines("°°°  Protokoll  eins\nalt.txt\nneu-ä.txt"));
+}
+
+TEST_F(ProtocolPageTest, AnEmptyProtocolStillMakesAPrintJob) {
+    dir.Touch(ProtocolFileName);
+    Loaded();
+    form->Button6->click();
+    ASSERT_FALSE(form->Panel1->isHidden());
+    EXPECT_TRUE(PageLines().empty());
+    dialogs.printToPdf = QString::fromStdString(dir / "empty.pdf");
+
+    form->Button8->click();
+
+    EXPECT_TRUE(dir.Has("empty.pdf"));
+    EXPECT_EQ(dir.Read("empty.pdf").substr(0, 5), "%PDF-");
+}
+
+TEST(ProtocolPrinterTest, LongLinesWrapAtTheRightEdgeAndPagesFollowWhenFull) {
+    TempDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(dir / "long.pdf"));
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+
+    std::string longLine;
+    for (int i = 0; i < 30; ++i) {
+        longLine += "Teil" + std::to_string(100 + i) + "_"; // no '-': pdftotext joins at one
+    }
+    std::vector<std::string> lines = {longLine};
+    for (int i = 0; i < 150; ++i) {
+        lines.push_back("Zeile " + std::to_string(1000 + i));
+    }
+
+    PrintProtocolLines(printer, lines, font);
+
+    const std::string text = PdfText(QString::fromStdString(dir / "long.pdf"));
+    const auto printed = TextLines(text);
+    ASSERT_GT(printed.size(), lines.size());
+    // The long line comes out in pieces that join up to the whole, then the short lines.
+    std::string joined;
+    std::size_t row = 0;
+    while (row < printed.size() && joined.size() < longLine.size()) {
+        joined += printed[row++];
+    }
+    EXPECT_EQ(joined, longLine);
+    EXPECT_EQ(std::vector<std::string>(printed.begin() + static_cast<long>(row), printed.end()),
+              std::vector<std::string>(lines.begin() + 1, lines.end()));
+    EXPECT_GE(std::count(text.begin(), text.end(), '\f'), 2);
+}
+
+} // namespace
