@@ -2,5 +2,4 @@
 #include "ui/main_window.h"
 
 void TForm1::Button1Click() {}
-void TForm1::Button3Click(QObject*) {}
 void TForm1::WMDropFiles(const QList<QUrl>&) {}

@@ -1,0 +1,208 @@
+// TEST and Rename: both compute every new name and check it; Rename then asks, renames the
+// files, writes the protocol and reports. The window stays disabled while this runs.
+#include <QColor>
+#include <QCursor>
+#include <QPalette>
+
+#include "engine/rename_run.h"
+#include "engine/test_run.h"
+#include "filelist/kq_open_dialog.h"
+#include "platform/name_codec.h"
+#include "platform/pacer.h"
+#include "platform/paths.h"
+#include "protocol/protocol_file.h"
+#include "ui/handler_guard.h"
+#include "ui/main_window.h"
+
+namespace {
+
+const QColor kLime(0x00, 0xFF, 0x00);
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+
+constexpr char kNothingLoaded[] = " Was soll ich ? ";
+constexpr char kNoFaults[] = " Ohne Fehler  ";
+constexpr char kFaults[] = "   Fehler   ";
+constexpr char kFaultsBeforeRename[] = " FEHLER ";
+constexpr char kRenameCancelled[] = " ReName abgebrochen ";
+constexpr char kRenaming[] = " Ohne Fehler ";
+constexpr char kRenameFailed[] = " Fehler beim Umbenennen";
+
+constexpr char kFaultQuestionStart[] = " Die  Datenliste  enthält  noch  Fehler\n\r\n\r";
+constexpr char kFaultQuestionEnd[] = "\n\r\n\r"
+                                     "           Bitte entscheiden Sie ?     "
+                                     "\n\r"
+                                     " Ich möchte gleich nochmal ein OK "
+                                     "\n\r\n\r"
+                                     "  Yes = UMBENENNEN        No = ABBRECHEN  ";
+constexpr char kRenameQuestionStart[] =
+    " Die DATEIEN KÖNNEN JETZT UMBENANNT WERDEN \n\r\n\r\n\r\n\r";
+constexpr char kRenameQuestionEnd[] = "\n\r\n\r"
+                                      "          - WOLLEN SIE UMBENENNEN -        ";
+constexpr char kRenamedWithProtocol[] = "  DATEINAMEN  UMBENANNT \n\r\n\r Protokoll = Morvelan.kq ";
+constexpr char kRenamedWithoutProtocol[] =
+    " Selvokari   \r\n\r\nAchten Sie auf das Fehlerfenster\r\n\r\nRename ohne Re-Protokoll "
+    "ausgeführt ";
+
+void ShowStatus(QLabel* label, const char* text, const QColor* background = nullptr) {
+    label->setText(QString::fromUtf8(text));
+    if (background != nullptr) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, *background);
+        label->setPalette(palette);
+        label->setAutoFillBackground(true);
+    }
+}
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// TEST and Rename show the hourglass while a run works; on every way out they get the hand
+// back and the progress bar goes to 0.
+class RunCursors {
+  public:
+    explicit RunCursors(TForm1& form) : form_(form) {
+        form_.Button3->setCursor(Qt::WaitCursor);
+        form_.Button2->setCursor(Qt::WaitCursor);
+    }
+    ~RunCursors() {
+        form_.Button3->setCursor(Qt::PointingHandCursor);
+        form_.Button2->setCursor(Qt::PointingHandCursor);
+        form_.ProgressBar1->setValue(0);
+    }
+    RunCursors(const RunCursors&) = delete;
+    RunCursors& operator=(const RunCursors&) = delete;
+
+  private:
+    TForm1& form_;
+};
+
+class WindowTestRunObserver : public TestRunObserver {
+  public:
+    explicit WindowTestRunObserver(TForm1& form) : form_(form) {}
+    void ProgressMaximum(int maximum) override { form_.ProgressBar1->setMaximum(maximum); }
+    void ProgressPosition(int position) override { form_.ProgressBar1->setValue(position); }
+    void NamesDone() override { form_.pacer.ProcessEvents(); }
+    void DuplicatesDone() override {
+        form_.Button3->setCursor(Qt::PointingHandCursor);
+        form_.pacer.ProcessEvents();
+    }
+
+  private:
+    TForm1& form_;
+};
+
+class WindowRenameObserver : public RenameRunObserver {
+  public:
+    explicit WindowRenameObserver(TForm1& form) : form_(form) {}
+    void ProgressMaximum(int maximum) override { form_.ProgressBar1->setMaximum(maximum); }
+    void ProgressPosition(int position) override { form_.ProgressBar1->setValue(position); }
+    void RenameFailed(const std::string* line) override {
+        ShowStatus(form_.Label7, kRenameFailed, &kRed);
+        if (line != nullptr) {
+            form_.ListBox3->Add(*line);
+        }
+    }
+
+  private:
+    TForm1& form_;
+};
+
+TRenameOptions ReadOptions(const TForm1& form) {
+    TRenameOptions options;
+    options.DeleteEnabled = form.CheckBox7->isChecked();
+    options.DeleteCount = FromQString(form.Edit3->text());
+    options.SkipCount = FromQString(form.Edit2->text());
+    options.SkipFromLeft = form.CheckBox11->isChecked();
+    options.InsertEnabled = form.CheckBox2->isChecked();
+    options.InsertText = FromQString(form.Edit4->text());
+    options.PrefixEnabled = form.CheckBox3->isChecked();
+    options.PrefixText = FromQString(form.Edit8->text());
+    options.KeywordEnabled = form.CheckBox1->isChecked();
+    options.Keyword = FromQString(form.Edit6->text());
+    options.KeywordIgnoreCase = form.CheckBox4->isChecked();
+    options.SearchEnabled = form.CheckBox5->isChecked();
+    options.SearchWord = FromQString(form.Edit9->text());
+    options.SearchIgnoreCase = form.CheckBox6->isChecked();
+    options.ReplaceEnabled = form.CheckBox8->isChecked();
+    options.Replacement = FromQString(form.Edit10->text());
+    options.NumberingEnabled = form.CheckBox10->isChecked();
+    options.FillPattern = FromQString(form.ComBoBox1->currentText());
+    options.StartNumber = FromQString(form.Edit11->text());
+    options.ProtocolEnabled = form.RenameProtokoll1->isChecked();
+    return options;
+}
+
+} // namespace
+
+void TForm1::Button3Click(QObject* sender) {
+    if (ListBox1->Count() == 0) {
+        ShowStatus(Label7, kNothingLoaded, &kLime);
+        return;
+    }
+
+    RestoreOnExit restore(*this);
+    restore.DisableWindow();
+    restore.HideRunButtons();
+    ShowStatus(Label7, "", &kSilver);
+    ListBox3->Clear();
+    Label9->clear();
+    Label10->clear();
+    Edit5->clear();
+    RunCursors cursors(*this);
+    Edit5->setToolTip(Utf8(kHintTooltipAtStart));
+
+    // An empty start number becomes "1" before anything is read.
+    const std::u32string startNumber = StartNumberTextForRun(FromQString(Edit11->text()));
+    if (FromQString(Edit11->text()) != startNumber) {
+        Edit11->setText(ToQString(startNumber));
+    }
+
+    const TRenameOptions options = ReadOptions(*this);
+    WindowTestRunObserver testObserver(*this);
+    const TestRunResult plan =
+        PlanTestRun(options, openDialog.SelectedFiles, ListBox1->model()->Lines(),
+                    FromQString(Label5->text()), fs, testObserver);
+
+    ListBox1->SetLines(plan.Rows);
+    ListBox3->SetLines(plan.ErrorLines);
+    Edit5->setText(Utf8(plan.HintText));
+    Edit5->setToolTip(Utf8(plan.HintTooltip));
+    if (plan.Faulty()) {
+        ShowStatus(Label7, kFaults, &kRed);
+    } else {
+        ShowStatus(Label7, kNoFaults, &kLime);
+    }
+    if (sender != Button2) {
+        return;
+    }
+
+    // Rename: two questions, then the renames.
+    if (ListBox3->Count() > 0) {
+        ShowStatus(Label7, kFaultsBeforeRename, &kRed);
+        const QString question =
+            Utf8(kFaultQuestionStart) + Edit5->text() + Utf8(kFaultQuestionEnd);
+        if (dialogs.Message(BoxKind::Warning, question, BoxButtons::YesNo) == Answer::No) {
+            return;
+        }
+    }
+    const QString question = Utf8(kRenameQuestionStart) + Edit5->text() + Utf8(kRenameQuestionEnd);
+    if (dialogs.Message(BoxKind::Information, question, BoxButtons::YesNo) == Answer::No) {
+        ShowStatus(Label7, kRenameCancelled);
+        return;
+    }
+
+    ShowStatus(Label7, kRenaming);
+    WindowRenameObserver renameObserver(*this);
+    ExecuteRenames(openDialog.SelectedFiles, plan.Rows, plan.Excluded, fs, pacer, renameObserver);
+
+    if (RenameProtokoll1->isChecked()) {
+        WriteRenameProtocol(FolderOf(openDialog.SelectedPath),
+                            ProtocolRows(ListBox1->model()->Lines(), plan.Excluded), clock);
+        dialogs.Message(BoxKind::Plain, Utf8(kRenamedWithProtocol), BoxButtons::Ok);
+        ListBox1->Clear();
+    } else {
+        dialogs.Message(BoxKind::Information, Utf8(kRenamedWithoutProtocol), BoxButtons::Ok);
+    }
+}

@@ -1,0 +1,295 @@
+// TEST and Rename driven through the window: the status label, the two questions, the
+// renames in a real folder, the protocol, the end messages, and a field without a number.
+#include <QSignalBlocker>
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/failure.h"
+#include "platform/file_system.h"
+#include "platform/name_codec.h"
+#include "protocol/protocol_file.h"
+#include "support/temp_dir.h"
+#include "support/ui/form_fixture.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+const QColor kLime(0x00, 0xFF, 0x00);
+const QColor kRed(0xFF, 0x00, 0x00);
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+
+const QString kFaultQuestionEnd = QStringLiteral(
+    "\n\r\n\r           Bitte entscheiden Sie ?     \n\r Ich möchte gleich nochmal ein OK "
+    "\n\r\n\r  Yes = UMBENENNEN        No = ABBRECHEN  ");
+const QString kRenameQuestionStart =
+    QStringLiteral(" Die DATEIEN KÖNNEN JETZT UMBENANNT WERDEN \n\r\n\r\n\r\n\r");
+const QString kRenameQuestionEnd =
+    QStringLiteral("\n\r\n\r          - WOLLEN SIE UMBENENNEN -        ");
+
+class Form1RunTest : public FormFixture {
+  protected:
+    ~Form1RunTest() override { SystemFileSystem().ChangeFolder(savedFolder_); }
+
+    // Loads files of the folder as Load does: paths, rows, count, current folder.
+    void Load(const Names& names) {
+        openDialog.SelectedFiles.clear();
+        std::vector<std::string> rows;
+        for (const std::string& name : names) {
+            if (!dir.Has(name)) {
+                dir.Touch(name, "Inhalt " + name);
+            }
+            openDialog.SelectedFiles.push_back(dir / name);
+            rows.push_back(name);
+            rows.emplace_back();
+        }
+        openDialog.SelectedPath = openDialog.SelectedFiles.front();
+        form->ListBox1->SetLines(rows);
+        form->Label5->setText(QString::number(names.size()));
+        ASSERT_EQ(SystemFileSystem().ChangeFolder(dir.Path()), 0);
+    }
+
+    void Prefix(const char* text) {
+        form->CheckBox3->setChecked(true);
+        form->Edit8->setText(QString::fromUtf8(text));
+    }
+
+    void Test() { form->Button3->click(); }
+    void Rename() { form->Button2->click(); }
+
+    Names Rows() const { return form->ListBox1->model()->Lines(); }
+    Names Errors() const { return form->ListBox3->model()->Lines(); }
+    QColor Label7Colour() const { return form->Label7->palette().color(QPalette::Window); }
+
+    void ExpectWindowUsable() {
+        EXPECT_TRUE(form->isEnabled());
+        EXPECT_FALSE(form->Button1->isHidden());
+        EXPECT_FALSE(form->Button2->isHidden());
+        EXPECT_FALSE(form->Button3->isHidden());
+        EXPECT_EQ(form->Button3->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_EQ(form->Button2->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_EQ(form->ProgressBar1->value(), 0);
+    }
+
+    TempDir dir;
+
+  private:
+    std::string savedFolder_ = SystemFileSystem().CurrentFolder();
+};
+
+TEST_F(Form1RunTest, TestShowsNewNamesChecksAndStatus) {
+    struct Case {
+        const char* label;
+        Names existing;
+        Names errors;
+        const char* status;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"no fault", {}, {}, " Ohne Fehler  ", kLime},
+        {"target exists",
+         {"neu_b.txt"},
+         {"neu_b.txt", "  Existiert im Verzeichnis "},
+         "   Fehler   ",
+         kRed},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& name : c.existing) {
+            dir.Touch(name);
+        }
+        Load({"a.txt", "b.txt"});
+        Prefix("neu_");
+        form->Edit2->setText(QStringLiteral("3"));
+        form->Edit11->clear();
+        form->Label9->setText(QStringLiteral("alt"));
+
+        Test();
+
+        EXPECT_EQ(Rows(), (Names{"a.txt", "neu_a.txt", "b.txt", "neu_b.txt"})) << c.label;
+        EXPECT_EQ(Errors(), c.errors) << c.label;
+        EXPECT_EQ(form->Label7->text(), QString::fromUtf8(c.status)) << c.label;
+        EXPECT_EQ(Label7Colour(), c.colour) << c.label;
+        EXPECT_EQ(form->Edit5->text(), QStringLiteral("Dateinamenerweiterung beachten !!"));
+        EXPECT_EQ(form->Edit5->toolTip(), QStringLiteral("Auf Datei.Suffix  achten ! "));
+        EXPECT_EQ(form->Edit11->text(), QStringLiteral("1"));
+        EXPECT_EQ(form->Label9->text(), QString());
+        EXPECT_EQ(pacer.eventRounds, 2);
+        EXPECT_TRUE(dialogs.boxes.empty());
+        EXPECT_TRUE(dir.Has("a.txt") && dir.Has("b.txt"));
+        ExpectWindowUsable();
+        for (const std::string& name : c.existing) {
+            std::remove((dir / name).c_str());
+        }
+        pacer.eventRounds = 0;
+    }
+}
+
+TEST_F(Form1RunTest, EmptyNameListAsksWhatToDo) {
+    form->Label7->setText(QStringLiteral("x"));
+    Rename();
+    EXPECT_EQ(form->Label7->text(), QStringLiteral(" Was soll ich ? "));
+    EXPECT_EQ(Label7Colour(), kLime);
+    EXPECT_TRUE(dialogs.boxes.empty());
+    EXPECT_EQ(pacer.eventRounds, 0);
+    ExpectWindowUsable();
+}
+
+TEST_F(Form1RunTest, NoAtEitherQuestionRenamesNothing) {
+    struct Case {
+        const char* label;
+        bool faulty;
+        std::deque<Answer> answers;
+        std::vector<BoxKind> boxes;
+        const char* status;
+        QColor colour;
+    };
+    const Case cases[] = {
+        {"faults, No at the first", true, {Answer::No}, {BoxKind::Warning}, " FEHLER ", kRed},
+        {"faults, No at the second",
+         true,
+         {Answer::Yes, Answer::No},
+         {BoxKind::Warning, BoxKind::Information},
+         " ReName abgebrochen ",
+         kRed},
+        {"no faults, No at the only question",
+         false,
+         {Answer::No},
+         {BoxKind::Information},
+         " ReName abgebrochen ",
+         kLime},
+    };
+    for (const Case& c : cases) {
+        dialogs.boxes.clear();
+        dialogs.answers = c.answers;
+        if (c.faulty) {
+            dir.Touch("neu_b.txt", "fremd");
+        }
+        Load({"a.txt", "b.txt"});
+        Prefix("neu_");
+        form->Edit2->setText(QStringLiteral("3"));
+
+        Rename();
+
+        ASSERT_EQ(dialogs.boxes.size(), c.boxes.size()) << c.label;
+        for (std::size_t k = 0; k < c.boxes.size(); ++k) {
+            EXPECT_EQ(dialogs.boxes[k].kind, c.boxes[k]) << c.label;
+            EXPECT_EQ(dialogs.boxes[k].buttons, BoxButtons::YesNo) << c.label;
+        }
+        const QString hint = QStringLiteral("Dateinamenerweiterung beachten !!");
+        if (c.faulty) {
+            EXPECT_EQ(dialogs.boxes[0].text,
+                      QStringLiteral(" Die  Datenliste  enthält  noch  Fehler\n\r\n\r") + hint +
+                          kFaultQuestionEnd);
+        }
+        if (c.boxes.back() == BoxKind::Information) {
+            EXPECT_EQ(dialogs.boxes.back().text, kRenameQuestionStart + hint + kRenameQuestionEnd);
+        }
+        EXPECT_EQ(form->Label7->text(), QString::fromUtf8(c.status)) << c.label;
+        EXPECT_EQ(Label7Colour(), c.colour) << c.label;
+        EXPECT_EQ(dir.Names(), c.faulty ? (std::set<std::string>{"a.txt", "b.txt", "neu_b.txt"})
+                                        : (std::set<std::string>{"a.txt", "b.txt"}))
+            << c.label;
+        EXPECT_EQ(Rows(), (Names{"a.txt", "neu_a.txt", "b.txt", "neu_b.txt"})) << c.label;
+        ExpectWindowUsable();
+        std::remove((dir / "neu_b.txt").c_str());
+    }
+}
+
+TEST_F(Form1RunTest, RenameWithProtocolRecordsEveryPairAndEmptiesTheList) {
+    dir.Touch("neu_b.txt", "fremd");
+    Load({"a.txt", "b.txt", "c\xE9.txt"});
+    Prefix("neu_");
+
+    Rename();
+
+    // Faults found: both questions, then the renames; b's target stays someone else's.
+    ASSERT_EQ(dialogs.boxes.size(), 3u);
+    EXPECT_EQ(dialogs.boxes[2].kind, BoxKind::Plain);
+    EXPECT_EQ(dialogs.boxes[2].buttons, BoxButtons::Ok);
+    EXPECT_EQ(dialogs.boxes[2].text,
+              QStringLiteral("  DATEINAMEN  UMBENANNT \n\r\n\r Protokoll = Morvelan.kq "));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"neu_a.txt", "b.txt", "neu_b.txt",
+                                                  "neu_c\xE9.txt", "Morvelan.KQ"}));
+    EXPECT_EQ(dir.Read("neu_b.txt"), "fremd");
+    EXPECT_EQ(form->Label7->text(), QStringLiteral(" Fehler beim Umbenennen"));
+    EXPECT_EQ(Label7Colour(), kRed);
+    EXPECT_EQ(Errors(), (Names{"neu_b.txt", "  Existiert im Verzeichnis ", "b.txt  neu_b.txt"}));
+    EXPECT_EQ(form->ListBox1->Count(), 0);
+    EXPECT_EQ(pacer.pauses, 3);
+
+    const Names lines = ReadProtocolLines(dir / "Morvelan.KQ");
+    EXPECT_EQ(lines.size(), 2u + 2u * 3u);
+    EXPECT_EQ(lines[0], ProtocolHeading(clock));
+    EXPECT_EQ(Names(lines.begin() + 2, lines.end()),
+              (Names{"a.txt", "neu_a.txt", "b.txt", "neu_b.txt", "c\xE9.txt", "neu_c\xE9.txt"}));
+    ExpectWindowUsable();
+}
+
+TEST_F(Form1RunTest, RenameWithoutProtocolKeepsTheList) {
+    Load({"a.txt"});
+    Prefix("neu_");
+    form->RenameProtokoll1->setChecked(false);
+
+    Rename();
+
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[1].kind, BoxKind::Information);
+    EXPECT_EQ(dialogs.boxes[1].buttons, BoxButtons::Ok);
+    EXPECT_EQ(dialogs.boxes[1].text,
+              QStringLiteral(" Selvokari   \r\n\r\nAchten Sie auf das Fehlerfenster\r\n\r\n"
+                             "Rename ohne Re-Protokoll ausgeführt "));
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"neu_a.txt"});
+    EXPECT_EQ(Rows(), (Names{"a.txt", "neu_a.txt"}));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral(" Ohne Fehler "));
+    EXPECT_EQ(Label7Colour(), kLime);
+    ExpectWindowUsable();
+}
+
+TEST_F(Form1RunTest, ProtocolThatCannotBeWrittenIsNotReportedAsDone) {
+    dir.MakeFolder("Morvelan.KQ"); // a folder where the protocol file should be
+    Load({"a.txt"});
+    Prefix("neu_");
+
+    Rename();
+
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_TRUE(dialogs.boxes[1].generalError);
+    EXPECT_EQ(dialogs.boxes[1].text, QString::fromUtf8(IoErrorText(EISDIR)));
+    EXPECT_TRUE(dir.Has("neu_a.txt"));
+    EXPECT_EQ(Rows(), (Names{"a.txt", "neu_a.txt"}));
+    ExpectWindowUsable();
+}
+
+TEST_F(Form1RunTest, FieldWithoutANumberEndsTheRunWithTheWindowUsable) {
+    struct Case {
+        QLineEdit* TForm1::*field;
+        const char* text;
+    };
+    const Case cases[] = {
+        {&TForm1::Edit2, "4x"},
+        {&TForm1::Edit3, "-"},
+        {&TForm1::Edit11, "99999999999"},
+    };
+    for (const Case& c : cases) {
+        form = MakeForm();
+        dialogs.boxes.clear();
+        Load({"a.txt"});
+        Prefix("neu_");
+        {
+            // Pasted text, past the fields' own digit filters.
+            const QSignalBlocker blocker(form.get()->*c.field);
+            (form.get()->*c.field)->setText(QString::fromUtf8(c.text));
+        }
+
+        Rename();
+
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << c.text;
+        EXPECT_TRUE(dialogs.boxes[0].generalError);
+        EXPECT_EQ(dialogs.boxes[0].text, QStringLiteral("'") + QString::fromUtf8(c.text) +
+                                             QStringLiteral("' ist kein gültiger Integerwert"));
+        EXPECT_EQ(dir.Names(), std::set<std::string>{"a.txt"});
+        ExpectWindowUsable();
+    }
+}
+
+} // namespace
