@@ -2,6 +2,7 @@
 // print, rename every recorded file back; and the menu switch for protocol writing.
 #include <QPrinter>
 #include <QString>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,8 @@ class HiddenPageCommands {
 class ProgressBarProgress : public RenameBackProgress {
   public:
     explicit ProgressBarProgress(QProgressBar* bar) : bar_(bar) {}
-    void SetMaximum(int maximum) override { bar_->setMaximum(maximum); }
+    // A bar whose maximum is 0 would turn into a busy indicator; an empty bar is meant.
+    void SetMaximum(int maximum) override { bar_->setMaximum(std::max(maximum, 1)); }
     void SetPosition(int position) override { bar_->setValue(position); }
 
   private:

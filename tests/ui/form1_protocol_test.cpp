@@ -149,6 +149,19 @@ TEST_F(ProtocolPageTest, RenameBackGivesEveryFileItsNameAndBytesBackAndMovesTheP
     EXPECT_EQ(pacer.pauses, 6);
 }
 
+TEST_F(ProtocolPageTest, AnEmptyProtocolIsMovedAsideAndLeavesAnEmptyBar) {
+    dir.Touch(ProtocolFileName);
+    Loaded();
+    form->Button6->click();
+
+    form->Button9->click();
+
+    EXPECT_EQ(dir.Names(), std::set<std::string>{kCopy0});
+    // Not a busy indicator (minimum == maximum) but an empty bar.
+    EXPECT_LT(form->ProgressBar1->minimum(), form->ProgressBar1->maximum());
+    EXPECT_EQ(form->ProgressBar1->value(), 0);
+}
+
 TEST_F(ProtocolPageTest, AnsweringNoLeavesFilesAndProtocolAlone) {
     dir.Touch("new.txt", "data");
     const auto lines = Record({"old.txt", "new.txt"});
