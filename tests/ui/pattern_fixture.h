@@ -63,6 +63,14 @@ class PatternFixture : public FormFixture {
         QTest::keyClicks(field, QString::fromUtf8(text));
     }
 
+    // Types any characters, one key press and release each.
+    static void TypeText(QLineEdit* field, const char* utf8) {
+        field->setFocus();
+        for (const QChar c : QString::fromUtf8(utf8)) {
+            QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QString(c), {});
+        }
+    }
+
     static void ReplaceAllByTyping(QLineEdit* field, const char* text) {
         field->setFocus();
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
