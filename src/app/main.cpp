@@ -1,22 +1,30 @@
-// Program entry: the application with its title, the main window, and the event loop until
-// the main window has closed.
+// Program entry: one instance per user, the application with its title, the main window,
+// and the event loop until the main window has closed.
 #include <QApplication>
 
 #include "app/qt_pacer.h"
 #include "filelist/kq_open_dialog.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/instance_lock.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
 
 namespace {
 const char* const kApplicationTitle = "Selvokari";
-}
+const char* const kInstanceName = "Morvelan.exe";
+} // namespace
 
 int main(int argc, char** argv) {
+    // First act: a second start ends at once, silently; the running one is left alone.
+    const InstanceLock instance(InstanceLockPath(kInstanceName));
+    if (instance.GetState() == InstanceLock::State::HeldByOther) {
+        return 0;
+    }
+
     QApplication app(argc, argv);
+    // The application's name only: a display name would be appended to the window caption.
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
-    QApplication::setApplicationDisplayName(QString::fromUtf8(kApplicationTitle));
 
     QtDialogs dialogs;
     QtPacer pacer;

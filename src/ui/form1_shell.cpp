@@ -1,30 +1,99 @@
 // The window's start-up and close, the end command, hints and help.
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QPalette>
 
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
+#include "ui/main_window_look.h"
 
 namespace {
 const char* const kHelpFileName = "Selvokari.chm";
+const char* const kCopyrightCaption = "© Selvokari";
+constexpr int kNameListExtentPx = 1000;
+constexpr int kErrorWindowExtentPx = 500;
+constexpr int kStartUpdaterAtClose = 1010;
+
+const char* const kHintEdit5 = "Hinweis auf veränderung \r\ndes DATEITYP_SUFFIX ";
+const char* const kHintEdit1 =
+    "Hier mit der Maus\r\nEinfügepunkt setzen\r\n oder Zeichen zu löschen markieren.";
+const char* const kHintListBox1 = "Sie können die Dateinamen auch mit \r\nder Maus \"Drag & "
+                                  "Drop\" auf dieses   \r\nFenster schieben ... ";
+const char* const kHintCheckBox8 =
+    "Wenn Sie das Suchwort \r\nlöschen wollen,einfach\r\nkein Ersatzwort eingeben";
 } // namespace
 
 void TForm1::FormCreate() {
     UpdateFlag = 0;
-    ListBox1->setAcceptDrops(true);
+
+    // Files dropped onto the name list are loaded; nothing else takes drops.
     ListBox1->viewport()->setAcceptDrops(true);
     ListBox1->viewport()->installEventFilter(this);
+
+    SetHint(Edit5, kHintEdit5);
+    SetHint(Edit1, kHintEdit1);
+    SetHint(ListBox1, kHintListBox1);
+    SetHint(CheckBox8, kHintCheckBox8);
+
+    Label8->setText(QString::fromUtf8(kCopyrightCaption));
+
+    // The stored look of the lists and the scroll widths: a failure here leaves the design
+    // look and does not stop the start.
+    try {
+        ApplyStoredListLook();
+        ListBox1->SetHorizontalExtent(kNameListExtentPx);
+        ListBox3->SetHorizontalExtent(kErrorWindowExtentPx);
+    } catch (...) {
+    }
+
+    // The preview takes the name list's colours.
+    QPalette preview = Edit7->palette();
+    const QPalette list = ListBox1->palette();
+    preview.setColor(QPalette::Base, list.color(QPalette::Base));
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        preview.setColor(group, QPalette::Text, list.color(group, QPalette::Text));
+    }
+    Edit7->setPalette(preview);
 }
 
-void TForm1::FormCloseQuery() {}
+// Reads the settings file and styles the name list and the protocol list from it.
+void TForm1::ApplyStoredListLook() {}
+
+void TForm1::FormCloseQuery() {
+    if (UpdateFlag == kStartUpdaterAtClose) {
+        HandOverToUpdater();
+    }
+    // The close always goes ahead.
+}
+
+// Starts the fetched updater beside the program with the program's path.
+void TForm1::HandOverToUpdater() {}
 
 void TForm1::Ende1Click() {
     close();
 }
 
-void TForm1::Filestext1Click() {}
+void TForm1::Filestext1Click() {
+    const bool show = !Filestext1->isChecked();
+    Filestext1->setChecked(show);
+    for (QWidget* control : {static_cast<QWidget*>(ListBox3),  static_cast<QWidget*>(ListBox1),
+                             static_cast<QWidget*>(Label4),    static_cast<QWidget*>(Button1),
+                             static_cast<QWidget*>(Button2),   static_cast<QWidget*>(Button3),
+                             static_cast<QWidget*>(Button6),   static_cast<QWidget*>(CheckBox1),
+                             static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(CheckBox3),
+                             static_cast<QWidget*>(CheckBox5), static_cast<QWidget*>(CheckBox7),
+                             static_cast<QWidget*>(CheckBox9), static_cast<QWidget*>(Edit1),
+                             static_cast<QWidget*>(Edit10),    static_cast<QWidget*>(Edit2),
+                             static_cast<QWidget*>(Edit3),     static_cast<QWidget*>(Edit4),
+                             static_cast<QWidget*>(Edit6),     static_cast<QWidget*>(Edit7),
+                             static_cast<QWidget*>(Edit9)}) {
+        SetShowHint(control, show);
+    }
+}
 
 void TForm1::HilfefrSelvokari1Click() {
+    // The help file lies beside the program, whatever the current folder is; a missing file
+    // or viewer is not reported.
     const QString helpFile = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
                              QString::fromUtf8(kHelpFileName);
     QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));

@@ -14,6 +14,7 @@
 #include <QWindow>
 
 #include "ui/handler_guard.h"
+#include "ui/main_window_look.h"
 
 namespace {
 const char* const kShowHintProperty = "showHint";
@@ -26,10 +27,16 @@ template <class T> T* Make(QWidget* parent, const char* name) {
     return control;
 }
 
-QAction* MakeAction(QMenu* menu, const char* name) {
-    QAction* action = menu->addAction(QString());
+QAction* MakeAction(QMenu* menu, const char* name, const char* caption) {
+    QAction* action = menu->addAction(QString::fromUtf8(caption));
     action->setObjectName(QString::fromLatin1(name));
     return action;
+}
+
+QMenu* MakeMenu(QMenuBar* bar, const char* name, const char* caption) {
+    QMenu* menu = bar->addMenu(QString::fromUtf8(caption));
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
 }
 
 bool HasLocalFiles(const QMimeData* mime) {
@@ -58,9 +65,11 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     CreateControls();
     CreateMenu();
+    ApplyDesignLook(*this);
     WireEvents();
     SetUpPatternField();
     Guarded(*this, [this] { FormCreate(); });
+    ListBox1->setFocus();
 }
 
 TForm1::~TForm1() = default;
@@ -149,19 +158,26 @@ void TForm1::CreateControls() {
 }
 
 void TForm1::CreateMenu() {
-    Datei1 = menuBar()->addMenu(QString());
-    Datei1->setObjectName(QStringLiteral("Datei1"));
-    RenameProtokoll1 = MakeAction(Datei1, "RenameProtokoll1");
-    Ende1 = MakeAction(Datei1, "Ende1");
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    Datei1 = MakeMenu(bar, "Datei1", "Datei");
+    RenameProtokoll1 = MakeAction(Datei1, "RenameProtokoll1", "Rename-Protokoll");
+    RenameProtokoll1->setCheckable(true);
+    RenameProtokoll1->setChecked(true);
+    Ende1 = MakeAction(Datei1, "Ende1", "Ende");
 
-    Extra1 = menuBar()->addMenu(QString());
-    Extra1->setObjectName(QStringLiteral("Extra1"));
-    Filestext1 = MakeAction(Extra1, "Filestext1");
+    Extra1 = MakeMenu(bar, "Extra1", "Extra");
+    Filestext1 = MakeAction(Extra1, "Filestext1", "Hifstext");
+    Filestext1->setCheckable(true);
+    Filestext1->setChecked(true);
+    // The menu's default entry is drawn bold.
+    QFont defaultEntry = Filestext1->font();
+    defaultEntry.setBold(true);
+    Filestext1->setFont(defaultEntry);
 
-    Hilf1 = menuBar()->addMenu(QString());
-    Hilf1->setObjectName(QStringLiteral("Hilf1"));
-    HilfefrSelvokari1 = MakeAction(Hilf1, "HilfefrSelvokari1");
-    Info1 = MakeAction(Hilf1, "Info1");
+    Hilf1 = MakeMenu(bar, "Hilf1", "Hilfe");
+    HilfefrSelvokari1 = MakeAction(Hilf1, "HilfefrSelvokari1", "Hilfe ");
+    Info1 = MakeAction(Hilf1, "Info1", "Info");
 }
 
 void TForm1::WireEvents() {
@@ -245,7 +261,12 @@ void TForm1::WireEvents() {
         {Info1, "Info1Click", &TForm1::Info1Click},
     };
     for (const auto& entry : menuItems) {
-        connect(entry.action, &QAction::triggered, this, [this, entry] {
+        connect(entry.action, &QAction::triggered, this, [this, entry](bool checked) {
+            // The handlers of the checked entries set their check mark themselves, so the
+            // toggle Qt made before triggering is taken back first.
+            if (entry.action->isCheckable()) {
+                entry.action->setChecked(!checked);
+            }
             Dispatch(entry.name, [this, entry] { (this->*entry.handler)(); });
         });
     }
@@ -280,6 +301,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonRelease:
         if (!redelivering_ && (watched == Edit1 || watched == ListBox1->viewport() ||
                                watched == Edit6 || watched == Edit9 || watched == Edit10)) {
+            // A disabled control takes no mouse release.
+            if (!static_cast<QWidget*>(watched)->isEnabled()) {
+                break;
+            }
             // The control finishes its own work with the release (caret, selection) first.
             redelivering_ = true;
             QCoreApplication::sendEvent(watched, event);

@@ -180,6 +180,8 @@ class TForm1 : public QMainWindow {
 
   private:
     void CreateControls();
+    void ApplyStoredListLook();
+    void HandOverToUpdater();
     void CreateMenu();
     void WireEvents();
     // The pattern field keeps its selection while another control has the focus, and the

@@ -1,0 +1,81 @@
+// The built program as a real process: a second start while one runs ends at once with
+// code 0 and no output; once the first is gone, a new start runs.
+#include <gtest/gtest.h>
+#include <sys/file.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kProgram = MORVELAN_PROGRAM;
+constexpr int kGenerousWaitMs = 10000; // a bound against hanging, not a speed check
+
+class SingleInstanceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(runtime.isValid());
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+    }
+
+    void Start(QProcess& process) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        process.setProcessEnvironment(env);
+        process.start(QString::fromUtf8(kProgram), {});
+        ASSERT_TRUE(process.waitForStarted(kGenerousWaitMs));
+    }
+
+    // True while some process holds the lock file.
+    bool LockHeld() const {
+        const QByteArray path = (runtime.path() + "/Morvelan.exe").toLocal8Bit();
+        const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+        close(fd);
+        return held;
+    }
+
+    void Stop(QProcess& process) {
+        process.kill();
+        process.waitForFinished(kGenerousWaitMs);
+    }
+
+    QTemporaryDir runtime;
+};
+
+TEST_F(SingleInstanceTest, SecondStartEndsSilentlyAndANewStartRunsOnceTheFirstIsGone) {
+    QProcess first;
+    Start(first);
+    QTRY_VERIFY_WITH_TIMEOUT(LockHeld(), kGenerousWaitMs);
+
+    QProcess second;
+    Start(second);
+    ASSERT_TRUE(second.waitForFinished(kGenerousWaitMs));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(second.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(second.readAllStandardError().isEmpty());
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    Stop(first);
+    EXPECT_FALSE(LockHeld());
+
+    QProcess third;
+    Start(third);
+    QTRY_VERIFY_WITH_TIMEOUT(LockHeld(), kGenerousWaitMs);
+    // It stays up as the running instance instead of ending like a second start.
+    EXPECT_FALSE(third.waitForFinished(500));
+    EXPECT_EQ(third.state(), QProcess::Running);
+    Stop(third);
+}
+
+} // namespace

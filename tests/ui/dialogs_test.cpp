@@ -1,0 +1,89 @@
+// The message boxes: captions, button captions, default and escape answers, line breaks.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "ui/dialogs.h"
+
+namespace {
+
+TEST(DialogsTest, CaptionsOfTheFiveKinds) {
+    const std::pair<BoxKind, const char*> cases[] = {
+        {BoxKind::Warning, "Warnung"},           {BoxKind::Error, "Fehler"},
+        {BoxKind::Information, "Informationen"}, {BoxKind::Confirmation, "Bestätigung"},
+        {BoxKind::Plain, "Selvokari"},
+    };
+    for (const auto& [kind, caption] : cases) {
+        EXPECT_EQ(BoxCaption(kind), QString::fromUtf8(caption));
+    }
+    EXPECT_EQ(GeneralErrorCaption(), QStringLiteral("Selvokari"));
+}
+
+TEST(DialogsTest, EitherOrderOfCarriageReturnAndLineFeedIsOneBreak) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a\n\rb", "a\nb"},
+        {"a\r\nb", "a\nb"},
+        {"a\n\r\n\rb", "a\n\nb"},
+        {"a\r\n\r\nb", "a\n\nb"},
+        {"a\nb\rc", "a\nb\nc"},
+        {"Nummerieren !\n\rBitte mehr\n\r die Dateianzahl ist zu gross ",
+         "Nummerieren !\nBitte mehr\n die Dateianzahl ist zu gross "},
+        {"ohne", "ohne"},
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(DisplayLineBreaks(QString::fromUtf8(text)), QString::fromUtf8(shown)) << text;
+    }
+}
+
+// Drives a real box: the key is pressed on the box once it is up.
+Answer AnswerWithKey(BoxButtons buttons, Qt::Key key, QStringList* captions) {
+    QTimer::singleShot(0, [key, captions] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        for (QAbstractButton* button : box->buttons()) {
+            *captions << button->text();
+        }
+        *captions << box->windowTitle() << box->text();
+        QTest::keyClick(box, key);
+    });
+    QtDialogs dialogs;
+    return dialogs.Message(BoxKind::Confirmation, QStringLiteral("Frage\n\rzwei"), buttons);
+}
+
+TEST(DialogsTest, RealBoxAnswersEnterAndEscapeAsOurBoxesDo) {
+    const struct {
+        BoxButtons buttons;
+        Qt::Key key;
+        Answer answer;
+        QStringList buttonCaptions;
+    } cases[] = {
+        {BoxButtons::YesNo, Qt::Key_Return, Answer::Yes, {"&Ja", "&Nein"}},
+        {BoxButtons::YesNo, Qt::Key_Escape, Answer::No, {"&Ja", "&Nein"}},
+        {BoxButtons::YesNoCancel, Qt::Key_Escape, Answer::Cancel, {"&Ja", "&Nein", "Abbrechen"}},
+        {BoxButtons::OkCancel, Qt::Key_Return, Answer::Ok, {"OK", "Abbrechen"}},
+        {BoxButtons::OkCancel, Qt::Key_Escape, Answer::Cancel, {"OK", "Abbrechen"}},
+        {BoxButtons::Ok, Qt::Key_Escape, Answer::Ok, {"OK"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.buttonCaptions.join(' ').toStdString() + " " +
+                     QKeySequence(c.key).toString().toStdString());
+        QStringList seen;
+        EXPECT_EQ(AnswerWithKey(c.buttons, c.key, &seen), c.answer);
+        ASSERT_GE(seen.size(), 2);
+        const QString text = seen.takeLast();
+        const QString title = seen.takeLast();
+        EXPECT_EQ(title, QString::fromUtf8("Bestätigung"));
+        EXPECT_EQ(text, QStringLiteral("Frage\nzwei"));
+        std::sort(seen.begin(), seen.end());
+        QStringList expected = c.buttonCaptions;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(seen, expected);
+    }
+}
+
+} // namespace
