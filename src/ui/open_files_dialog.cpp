@@ -39,8 +39,9 @@ void ConfigureOpenFilesDialog(QFileDialog& dialog, const OpenFilesRequest& reque
     dialog.setDirectory(QFile::decodeName(QByteArray(
         request.initialFolder.data(), static_cast<qsizetype>(request.initialFolder.size()))));
     dialog.setNameFilters(request.filters);
-    if (request.filterIndex >= 0 && request.filterIndex < request.filters.size()) {
-        dialog.selectNameFilter(request.filters[request.filterIndex]);
+    if (request.filterIndex >= 0 && request.filterIndex < dialog.nameFilters().size()) {
+        // The dialog keeps the entries with their spaces simplified; select it as kept.
+        dialog.selectNameFilter(dialog.nameFilters().value(request.filterIndex));
     }
     // The dialog picks the patterns by the entry's position, so the list may show the
     // labels alone, exactly as they stand.

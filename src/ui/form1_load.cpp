@@ -1,0 +1,123 @@
+// Loading names: the Load command and files dropped onto the name list. Both replace the
+// loaded files, list them in pairs (name, empty slot), count them, pick the sample name and
+// make the files' folder the current folder.
+#include <QByteArray>
+#include <QColor>
+#include <QPalette>
+
+#include "filelist/kq_open_dialog.h"
+#include "filelist/load_names.h"
+#include "platform/failure.h"
+#include "platform/file_system.h"
+#include "platform/name_codec.h"
+#include "platform/paths.h"
+#include "protocol/protocol_file.h"
+#include "ui/main_window.h"
+#include "ui/open_files_dialog.h"
+
+namespace {
+
+constexpr char kLoadTitle[] = "Ordner auswählen und die Dateinamen markieren ";
+constexpr char kSampleReset[] = "MUSTER";
+constexpr char kSkipCountReset[] = "04";
+constexpr char kDeleteCountReset[] = "0";
+constexpr char kProtocolHintStart[] = "Protokoll aus Verzeichnis ";
+constexpr char kProtocolHintEnd[] = "\n\ranzeigen-drucken-zurückbenennen ";
+const QColor kSilver(0xC0, 0xC0, 0xC0);
+constexpr int kDropPending = 2;
+
+void SetBackground(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, colour);
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+}
+
+// Writing the pattern field leaves its selection empty at the start of the text.
+void WritePatternField(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    field->setCursorPosition(0);
+    field->deselect();
+}
+
+// The bytes of a dropped file's path, exactly: percent-decoding the encoded path keeps
+// names that are not valid UTF-8, which Qt's own conversion to a local path would garble.
+// Empty for anything that is not a local file.
+std::string LocalPathBytes(const QUrl& url) {
+    if (!url.isLocalFile()) {
+        return {};
+    }
+    const QString host = url.host();
+    if (!host.isEmpty() && host != QLatin1String("localhost")) {
+        return {};
+    }
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+}
+
+} // namespace
+
+void TForm1::Button1Click() {
+    Edit5->clear();
+    SetBackground(Label7, kSilver);
+    Label7->clear();
+    ListBox1->Clear();
+    ListBox3->Clear();
+    WritePatternField(Edit1, QString::fromUtf8(kSampleReset));
+    Edit2->setText(QString::fromUtf8(kSkipCountReset));
+    Edit3->setText(QString::fromUtf8(kDeleteCountReset));
+    Edit4->clear();
+    Label9->clear();
+    Label10->clear();
+
+    if (DropState < kDropPending) {
+        openDialog.OpenDialogSettings.Title = kLoadTitle;
+        openDialog.SelectedFiles.clear();
+        const bool chosen = openDialog.ExecuteOpenDialog(
+            this, kMultiFileDialog, [this](const TOpenDialogSettings& settings) {
+                return dialogs.OpenFiles(MakeOpenFilesRequest(settings));
+            });
+        if (!chosen) {
+            return;
+        }
+    } else if (const int err = fs.ChangeFolder(FolderOf(openDialog.SelectedPath)); err != 0) {
+        // Dropped files whose folder could not be made current: every new name would land
+        // in some other folder, so they are not listed until their folder is current.
+        throw IoError(err);
+    }
+    DropState = 0;
+
+    const std::string folder = FolderOf(openDialog.SelectedPath);
+    Button6->setToolTip(QString::fromUtf8(kProtocolHintStart) + BytesToQString(folder) +
+                        QString::fromUtf8(kProtocolHintEnd));
+
+    NameListing listing = ListNames(openDialog.SelectedFiles, ProtocolFileName);
+    ShortestName = DecodeName(listing.ShortestName);
+    ListBox1->SetLines(std::move(listing.Rows));
+    if (listing.Count > 0) {
+        WritePatternField(Edit1, ToQString(ShortestName));
+    }
+    Label5->setText(QString::number(listing.Count));
+}
+
+void TForm1::WMDropFiles(const QList<QUrl>& urls) {
+    ListBox1->Clear();
+    openDialog.SelectedFiles.clear();
+    for (const QUrl& url : urls) {
+        std::string path = LocalPathBytes(url);
+        if (!path.empty() && fs.IsFile(path)) {
+            openDialog.SelectedFiles.push_back(std::move(path));
+        }
+    }
+    if (openDialog.SelectedFiles.empty()) {
+        return;
+    }
+
+    DropState = kDropPending;
+    const std::string& first = openDialog.SelectedFiles.front();
+    openDialog.OpenDialogSettings.InitialFolder = FolderOf(first);
+    openDialog.SelectedPath = first;
+    if (const int err = fs.ChangeFolder(FolderOf(first)); err != 0) {
+        throw IoError(err);
+    }
+    Button1Click();
+}
