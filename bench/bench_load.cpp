@@ -1,21 +1,31 @@
 // Loading many names: the listing step alone, then into the name list's rows, then into a
-// list box shown on screen (offscreen platform). Prints the times; asserts nothing.
+// list box shown on screen, then the whole Load of the main window (offscreen platform).
+// Prints the times; asserts nothing.
 #include <QApplication>
+#include <QStandardPaths>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "filelist/kq_open_dialog.h"
 #include "filelist/line_list_model.h"
 #include "filelist/load_names.h"
+#include "platform/file_system.h"
 #include "protocol/protocol_file.h"
+#include "support/fixed_clock.h"
+#include "support/recording_pacer.h"
+#include "support/temp_dir.h"
+#include "ui/dialogs.h"
 #include "ui/list_box.h"
+#include "ui/main_window.h"
 
 namespace {
 
 // Full paths of `count` files of one folder, with a few names of other lengths and an
 // umlaut among them, so the sample search has something to do.
-std::vector<std::string> MakePaths(int count) {
+std::vector<std::string> MakePaths(int count,
+                                   const std::string& folder = "/home/nutzer/Bilder/Sommer 2025/") {
     std::vector<std::string> paths;
     paths.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -25,9 +35,9 @@ std::vector<std::string> MakePaths(int count) {
         if (i % 1000 == 999) {
             name = "IMG" + std::to_string(i) + ".JPG";
         }
-        paths.push_back("/home/nutzer/Bilder/Sommer 2025/" + name);
+        paths.push_back(folder + name);
     }
-    paths.push_back("/home/nutzer/Bilder/Sommer 2025/" + std::string(ProtocolFileName));
+    paths.push_back(folder + std::string(ProtocolFileName));
     return paths;
 }
 
@@ -70,9 +80,48 @@ void BM_ListNamesIntoShownListBox(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The open dialog answers with the prepared paths at once; every box is answered OK.
+class ScriptedDialogs : public Dialogs {
+  public:
+    std::vector<std::string> paths;
+    Answer Message(BoxKind, const QString&, BoxButtons) override { return Answer::Ok; }
+    void GeneralError(const QString&) override {}
+    std::optional<std::vector<std::string>> OpenFiles(const OpenFilesRequest&) override {
+        return paths;
+    }
+    std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }
+    std::optional<QColor> ChooseColor(QWidget*, const QColor&) override { return std::nullopt; }
+    bool SetUpPrinter(QWidget*, QPrinter&) override { return false; }
+};
+
+// A click on Load in the shown main window: reset, dialog, listing, sample, count, painting.
+void BM_LoadInMainWindow(benchmark::State& state) {
+    const std::string savedFolder = SystemFileSystem().CurrentFolder();
+    {
+        TempDir folder; // the chosen files' folder becomes current; the files need not exist
+        ScriptedDialogs dialogs;
+        dialogs.paths = MakePaths(static_cast<int>(state.range(0)), folder.Path());
+        RecordingPacer pacer;
+        FixedClock clock;
+        KQOpenDialog openDialog;
+        TForm1 form(TForm1Services{dialogs, pacer, clock, SystemFileSystem(), openDialog});
+        form.show();
+        QApplication::processEvents();
+        for (auto _ : state) {
+            form.Button1->click();
+            form.repaint();
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(form.ListBox1->Count());
+        }
+        state.SetItemsProcessed(state.iterations() * state.range(0));
+    }
+    SystemFileSystem().ChangeFolder(savedFolder);
+}
+
 BENCHMARK(BM_ListNames)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListNamesIntoModel)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListNamesIntoShownListBox)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadInMainWindow)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -80,6 +129,10 @@ int main(int argc, char** argv) {
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
+    // The window reads its look from the configuration folder: keep the user's out of it.
+    QStandardPaths::setTestModeEnabled(true);
+    TempDir config;
+    ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
