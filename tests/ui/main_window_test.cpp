@@ -1,6 +1,7 @@
 // The main window as the user first sees it: captions, hints, states, the menu, the tab
 // order, which handler each event of a control reaches, and the handler guard.
 #include <QApplication>
+#include <QClipboard>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -336,6 +337,29 @@ TEST_F(MainWindowTest, QuietEventsReachNoHandler) {
         handlers.clear();
         c.act();
         EXPECT_EQ(handlers, std::vector<std::string>{});
+    }
+}
+
+TEST_F(MainWindowTest, StartNumberTakesDigitsAndBackspaceOnlyNotEvenAPaste) {
+    QApplication::clipboard()->setText(QStringLiteral("99"));
+    const struct {
+        const char* what;
+        std::function<void()> type;
+        const char* text;
+    } cases[] = {
+        {"digit", [&] { QTest::keyClick(form->Edit11, Qt::Key_7); }, "17"},
+        {"letter", [&] { QTest::keyClick(form->Edit11, Qt::Key_A); }, "1"},
+        {"blank", [&] { QTest::keyClick(form->Edit11, Qt::Key_Space); }, "1"},
+        {"backspace", [&] { QTest::keyClick(form->Edit11, Qt::Key_Backspace); }, ""},
+        {"paste", [&] { QTest::keyClick(form->Edit11, Qt::Key_V, Qt::ControlModifier); }, "1"},
+        {"paste by insert",
+         [&] { QTest::keyClick(form->Edit11, Qt::Key_Insert, Qt::ShiftModifier); }, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->Edit11->setText(QStringLiteral("1"));
+        c.type();
+        EXPECT_EQ(form->Edit11->text(), QString::fromUtf8(c.text));
     }
 }
 
