@@ -173,7 +173,7 @@ const Look kLooks[] = {
      .style = kBoldStyle, .back = Paint::Silver, .fitText = true},
 
     // Run area.
-    {.name = "Label7", .x = 537, .y = 254, .w = 166, .h = 16, .caption = ""},
+    {.name = "Label7", .x = 537, .y = 256, .w = 166, .h = 16, .caption = ""},
     {.name = "Button1", .x = 481, .y = 272, .w = 54, .h = 22, .caption = "Load",
      .hint = "Dateinamen einlesen", .px = 12, .text = Paint::Black,
      .cursor = Qt::PointingHandCursor, .ownCursor = true},
@@ -406,7 +406,6 @@ void ApplyDesignLook(TForm1& form) {
     // The ">>" box carries its caption on the left.
     form.CheckBox9->setLayoutDirection(Qt::RightToLeft);
     form.Panel2->setAlignment(Qt::AlignCenter);
-    form.Label7->setAlignment(Qt::AlignCenter);
     form.Edit8->setToolTip(QString());
     form.SetShowHint(form.Edit8, false);
 

@@ -2,6 +2,8 @@
 // order, which handler each event of a control reaches, and the handler guard.
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -12,6 +14,7 @@
 #include <stdexcept>
 
 #include "platform/failure.h"
+#include "support/temp_dir.h"
 #include "support/ui/form_fixture.h"
 #include "ui/handler_guard.h"
 
@@ -457,6 +460,31 @@ TEST_F(MainWindowTest, HintSwitchSilencesAndRestoresExactlyItsControls) {
     QToolTip::hideText();
 }
 
+// Takes the URLs the desktop is asked to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public:
+    std::vector<QUrl> urls;
+  public slots:
+    void open(const QUrl& url) { urls.push_back(url); }
+};
+
+TEST_F(MainWindowTest, HelpOpensTheHelpFileBesideTheProgramWhateverTheCurrentFolder) {
+    TempDir elsewhere;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(elsewhere.Path())));
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    form->HilfefrSelvokari1->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QDir::setCurrent(before);
+
+    ASSERT_EQ(catcher.urls.size(), 1u);
+    EXPECT_EQ(catcher.urls[0].toLocalFile(),
+              QCoreApplication::applicationDirPath() + QStringLiteral("/Selvokari.chm"));
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
 TEST_F(MainWindowTest, GuardShowsFailureTextAndRestoresWindowAndRunButtons) {
     const struct {
         const char* what;
@@ -505,3 +533,5 @@ TEST_F(MainWindowTest, GuardLeavesAloneWhatTheHandlerDidNotSwitchOff) {
 }
 
 } // namespace
+
+#include "main_window_test.moc"
