@@ -12,6 +12,7 @@
 #include "platform/name_codec.h"
 #include "platform/paths.h"
 #include "protocol/protocol_file.h"
+#include "ui/colours.h"
 #include "ui/main_window.h"
 #include "ui/open_files_dialog.h"
 
@@ -23,15 +24,7 @@ constexpr char kSkipCountReset[] = "04";
 constexpr char kDeleteCountReset[] = "0";
 constexpr char kProtocolHintStart[] = "Protokoll aus Verzeichnis ";
 constexpr char kProtocolHintEnd[] = "\n\ranzeigen-drucken-zurückbenennen ";
-const QColor kSilver(0xC0, 0xC0, 0xC0);
 constexpr int kDropPending = 2;
-
-void SetBackground(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, colour);
-    label->setPalette(palette);
-    label->setAutoFillBackground(true);
-}
 
 // Writing the pattern field leaves its selection empty at the start of the text.
 void WritePatternField(QLineEdit* field, const QString& text) {
@@ -58,7 +51,7 @@ std::string LocalPathBytes(const QUrl& url) {
 
 void TForm1::Button1Click() {
     Edit5->clear();
-    SetBackground(Label7, kSilver);
+    SetLabelBackground(Label7, kSilver);
     Label7->clear();
     ListBox1->Clear();
     ListBox3->Clear();

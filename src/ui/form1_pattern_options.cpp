@@ -7,16 +7,10 @@
 
 #include "engine/rename_options.h"
 #include "platform/name_codec.h"
+#include "ui/colours.h"
 #include "ui/main_window.h"
 
 namespace {
-
-const QColor kLightGreen(74, 255, 120);
-const QColor kGreen(0, 128, 0);
-const QColor kSilver(192, 192, 192);
-QColor ToolTipYellow() {
-    return QApplication::palette().color(QPalette::ToolTipBase);
-}
 
 const char* const kReplaceWithInsertOrDeleteWarning =
     "      Suchwort ersetzen und \n\r      Zeichen ab Cursor  einfügen   \n\r"
@@ -33,12 +27,7 @@ const char* const kDirectionFromLeft = ">Überspring links";
 const char* const kDirectionFromRight = "Überspring rechts <";
 
 void SetBackground(QWidget* field, const QColor& colour) {
-    QPalette palette = field->palette();
-    palette.setColor(QPalette::Base, colour);
-    if (field->inherits("QComboBox")) {
-        palette.setColor(QPalette::Button, colour);
-    }
-    field->setPalette(palette);
+    SetFieldBackground(field, colour);
 }
 
 // Letters typed or pasted into a field become capitals, character by character.

@@ -11,14 +11,11 @@
 #include "platform/pacer.h"
 #include "platform/paths.h"
 #include "protocol/protocol_file.h"
+#include "ui/colours.h"
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 
 namespace {
-
-const QColor kLime(0x00, 0xFF, 0x00);
-const QColor kRed(0xFF, 0x00, 0x00);
-const QColor kSilver(0xC0, 0xC0, 0xC0);
 
 constexpr char kNothingLoaded[] = " Was soll ich ? ";
 constexpr char kNoFaults[] = " Ohne Fehler  ";
@@ -47,10 +44,7 @@ constexpr char kRenamedWithoutProtocol[] =
 void ShowStatus(QLabel* label, const char* text, const QColor* background = nullptr) {
     label->setText(QString::fromUtf8(text));
     if (background != nullptr) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, *background);
-        label->setPalette(palette);
-        label->setAutoFillBackground(true);
+        SetLabelBackground(label, *background);
     }
 }
 
