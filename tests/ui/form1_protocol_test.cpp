@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -147,6 +148,71 @@ TEST_F(ProtocolPageTest, RenameBackGivesEveryFileItsNameAndBytesBackAndMovesTheP
     EXPECT_EQ(form->ProgressBar1->maximum(), 6);
     EXPECT_EQ(form->ProgressBar1->value(), 0);
     EXPECT_EQ(pacer.pauses, 6);
+}
+
+// Everything as a user does it: Load, Rename with a prefix, Load the new names, Rename
+// again, then rename back from the page. Twice on one day, the second time onto the next
+// copy number.
+TEST_F(ProtocolPageTest, LoadRenameTwiceThenRenameBackRestoresEveryNameAndByte) {
+    const std::vector<std::string> originals = {"Foto.jpg", "f\xFCr \xE9t\xE9.txt", "x\xFF"};
+    const auto load = [&](const std::string& prefix) {
+        std::vector<std::string> paths;
+        for (const std::string& name : originals) {
+            paths.push_back(dir / (prefix + name));
+        }
+        dialogs.openFilesAnswers.push_back(paths);
+        form->Button1->click();
+        ASSERT_EQ(form->Label5->text(), QString::number(originals.size()));
+    };
+    const auto renameWithPrefix = [&](const char* prefix) {
+        form->CheckBox3->setChecked(true);
+        form->Edit8->setText(QString::fromUtf8(prefix));
+        form->Button2->click();
+        ASSERT_EQ(form->ListBox1->Count(), 0) << "the Rename did not write its protocol";
+    };
+    const auto renameBack = [&] {
+        form->Button6->click();
+        ASSERT_FALSE(form->Panel1->isHidden());
+        form->Button9->click();
+        form->Button5->click();
+    };
+
+    for (const std::string& copy : {kCopy0, std::string("Copy_1_Morvelan.KQ14.12.2025")}) {
+        SCOPED_TRACE(copy);
+        for (const std::string& name : originals) {
+            dir.Touch(name, "Inhalt " + name);
+        }
+        load("");
+        renameWithPrefix("A_");
+        load("A_");
+        renameWithPrefix("B_");
+        ASSERT_TRUE(dir.Has("B_A_x\xFF"));
+        const auto lines = ReadProtocolLines(dir / ProtocolFileName);
+        ASSERT_EQ(lines.size(), 2 * (2 + 2 * originals.size()));
+        form->ListBox3->Clear();
+        pacer = RecordingPacer();
+
+        renameBack();
+
+        for (const std::string& name : originals) {
+            EXPECT_EQ(dir.Read(name), "Inhalt " + name);
+        }
+        EXPECT_FALSE(dir.Has(ProtocolFileName));
+        const auto copied = ReadProtocolLines(dir / copy);
+        ASSERT_EQ(copied.size(), lines.size() + 2);
+        EXPECT_TRUE(std::equal(lines.begin(), lines.end(), copied.begin()));
+        EXPECT_EQ(copied[lines.size()], ProtocolHeading(clock));
+        EXPECT_EQ(copied.back().substr(0, 6), "°°°");
+        // Only the two heading pairs fail, newest block first.
+        EXPECT_EQ(form->ListBox3->model()->Lines(),
+                  (std::vector<std::string>{lines[9], lines[8], lines[1], lines[0]}));
+        EXPECT_EQ(pacer.beeps, copy == kCopy0 ? 0 : 1);
+        EXPECT_EQ(dialogs.Texts().back(),
+                  QString::fromUtf8(kRenamedBack) + "Protokoll umbenannt nach " + Q(copy));
+        for (const std::string& name : originals) {
+            std::remove((dir / name).c_str());
+        }
+    }
 }
 
 TEST_F(ProtocolPageTest, AnEmptyProtocolIsMovedAsideAndLeavesAnEmptyBar) {
