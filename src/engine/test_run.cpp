@@ -129,13 +129,13 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
         }
         result.Rows[2 * i + 1] = bareBytes;
     }
-    observer.NamesDone();
+    observer.NamesDone(result);
 
     observer.ProgressMaximum(static_cast<int>(result.Rows.size()));
     std::vector<std::string> duplicates =
         ScanDuplicates(result.Rows, [&observer](int row) { observer.ProgressPosition(row); });
     errors.insert(errors.end(), std::make_move_iterator(duplicates.begin()),
                   std::make_move_iterator(duplicates.end()));
-    observer.DuplicatesDone();
+    observer.DuplicatesDone(result);
     return result;
 }

@@ -29,16 +29,20 @@ inline constexpr std::string_view kHintNumberingSkip = "Überspingen min. auf 4.
 // The name the protocol file itself has; a loaded protocol keeps its name.
 inline constexpr std::string_view kKeptProtocolName = "Morvelan.KQ";
 
+struct TestRunResult;
+
 // What the window shows while the test run works.
 class TestRunObserver {
   public:
     virtual ~TestRunObserver() = default;
     virtual void ProgressMaximum(int /*maximum*/) {}
     virtual void ProgressPosition(int /*position*/) {}
-    // After every file has its new name, before the duplicate scan: let the window repaint.
-    virtual void NamesDone() {}
-    // After the duplicate scan: TEST gets its hand cursor back and the window repaints.
-    virtual void DuplicatesDone() {}
+    // After every file has its new name, before the duplicate scan: the window shows the
+    // rows, the lines and the hint found so far and repaints.
+    virtual void NamesDone(const TestRunResult& /*soFar*/) {}
+    // After the duplicate scan: the window shows its lines too, TEST gets its hand cursor
+    // back and the window repaints.
+    virtual void DuplicatesDone(const TestRunResult& /*soFar*/) {}
 };
 
 struct TestRunResult {

@@ -52,8 +52,8 @@ QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// TEST and Rename show the hourglass while a run works; on every way out they get the hand
-// back and the progress bar goes to 0.
+// TEST and Rename show the hourglass while the test run works; however the handler ends,
+// failures included, they have the hand again and the progress bar is at 0.
 class RunCursors {
   public:
     explicit RunCursors(TForm1& form) : form_(form) {
@@ -77,8 +77,16 @@ class WindowTestRunObserver : public TestRunObserver {
     explicit WindowTestRunObserver(TForm1& form) : form_(form) {}
     void ProgressMaximum(int maximum) override { form_.ProgressBar1->setMaximum(maximum); }
     void ProgressPosition(int position) override { form_.ProgressBar1->setValue(position); }
-    void NamesDone() override { form_.pacer.ProcessEvents(); }
-    void DuplicatesDone() override {
+    // The window shows what the run has found before it repaints.
+    void NamesDone(const TestRunResult& soFar) override {
+        form_.ListBox1->SetLines(soFar.Rows);
+        form_.ListBox3->SetLines(soFar.ErrorLines);
+        form_.Edit5->setText(Utf8(soFar.HintText));
+        form_.Edit5->setToolTip(Utf8(soFar.HintTooltip));
+        form_.pacer.ProcessEvents();
+    }
+    void DuplicatesDone(const TestRunResult& soFar) override {
+        form_.ListBox3->SetLines(soFar.ErrorLines);
         form_.Button3->setCursor(Qt::PointingHandCursor);
         form_.pacer.ProcessEvents();
     }
@@ -159,15 +167,15 @@ void TForm1::Button3Click(QObject* sender) {
         PlanTestRun(options, openDialog.SelectedFiles, ListBox1->model()->Lines(),
                     FromQString(Label5->text()), fs, testObserver);
 
-    ListBox1->SetLines(plan.Rows);
-    ListBox3->SetLines(plan.ErrorLines);
-    Edit5->setText(Utf8(plan.HintText));
-    Edit5->setToolTip(Utf8(plan.HintTooltip));
     if (plan.Faulty()) {
         ShowStatus(Label7, kFaults, &kRed);
     } else {
         ShowStatus(Label7, kNoFaults, &kLime);
     }
+    // The test run is over: the hand cursors and an empty bar come back before Rename asks.
+    Button3->setCursor(Qt::PointingHandCursor);
+    Button2->setCursor(Qt::PointingHandCursor);
+    ProgressBar1->setValue(0);
     if (sender != Button2) {
         return;
     }

@@ -70,7 +70,7 @@ TEST(TestRun, EmptyNameListDoesNothing) {
     struct Counting : TestRunObserver {
         int calls = 0;
         void ProgressMaximum(int) override { ++calls; }
-        void NamesDone() override { ++calls; }
+        void NamesDone(const TestRunResult&) override { ++calls; }
     } observer;
     const TestRunResult result =
         PlanTestRun(options, {"/bilder/a.jpg"}, {}, U"1", folder, observer);
@@ -269,15 +269,20 @@ TEST(TestRun, ObserverSeesBothLoopsAndBothEventRounds) {
         std::vector<std::string> events;
         void ProgressMaximum(int m) override { events.push_back("max " + std::to_string(m)); }
         void ProgressPosition(int p) override { events.push_back("pos " + std::to_string(p)); }
-        void NamesDone() override { events.push_back("names"); }
-        void DuplicatesDone() override { events.push_back("duplicates"); }
+        void NamesDone(const TestRunResult& soFar) override {
+            events.push_back("names " + std::to_string(soFar.ErrorLines.size()));
+        }
+        void DuplicatesDone(const TestRunResult& soFar) override {
+            events.push_back("duplicates " + std::to_string(soFar.ErrorLines.size()));
+        }
     } recorder;
     TRenameOptions options;
+    options.SkipCount = U"2"; // both names too short, and equal once folded
     FakeFolder folder;
-    PlanTestRun(options, {"/bilder/a", "/bilder/b"}, {"a", "", "b", ""}, U"2", folder, recorder);
+    PlanTestRun(options, {"/bilder/a", "/bilder/A"}, {"a", "", "A", ""}, U"2", folder, recorder);
     EXPECT_EQ(recorder.events,
-              (std::vector<std::string>{"max 2", "pos 0", "pos 1", "names", "max 4", "pos 0",
-                                        "pos 1", "pos 2", "pos 3", "duplicates"}));
+              (std::vector<std::string>{"max 2", "pos 0", "pos 1", "names 4", "max 4", "pos 0",
+                                        "pos 1", "pos 2", "pos 3", "duplicates 6"}));
 }
 
 } // namespace

@@ -225,6 +225,70 @@ TEST_F(Form1RunTest, RenameWithProtocolRecordsEveryPairAndEmptiesTheList) {
     ExpectWindowUsable();
 }
 
+// What the window shows at each moment the user can see it: when it repaints during the
+// run, and behind each message box.
+TEST_F(Form1RunTest, RenameShowsEachStageAsItHappens) {
+    std::vector<std::string> moments;
+    auto snapshot = [this, &moments](const std::string& when) {
+        const auto cursor = [](QWidget* w) {
+            return w->cursor().shape() == Qt::WaitCursor ? std::string("wait") : "hand";
+        };
+        const QColor colour = Label7Colour();
+        std::string m = when + " |" + form->Label7->text().toStdString() + "| " +
+                        (colour == kRed    ? "red"
+                         : colour == kLime ? "lime"
+                                           : "silver") +
+                        " test " + cursor(form->Button3) + " rename " + cursor(form->Button2) +
+                        " bar " + std::to_string(form->ProgressBar1->value()) + " rows";
+        for (const std::string& row : Rows()) {
+            m += " " + row;
+        }
+        m += " errors";
+        for (const std::string& line : Errors()) {
+            m += " " + line;
+        }
+        m += " hint |" + form->Edit5->text().toStdString() + "|";
+        EXPECT_FALSE(form->isEnabled()) << when;
+        EXPECT_TRUE(form->Button1->isHidden() && form->Button2->isHidden() &&
+                    form->Button3->isHidden())
+            << when;
+        moments.push_back(m);
+    };
+    pacer.onEvents = [&snapshot] { snapshot("events"); };
+    dialogs.onBox = [&snapshot](const FakeDialogs::Box& box) {
+        snapshot(box.kind == BoxKind::Warning       ? "warning"
+                 : box.kind == BoxKind::Information ? "information"
+                                                    : "plain");
+    };
+    Load({"a1.txt", "a2.txt", "b1.txt"});
+    form->Edit2->setText(QStringLiteral("3"));
+    form->Edit3->setText(QStringLiteral("2"));
+
+    Rename();
+
+    const std::string rows = " rows a1.txt atxt a2.txt atxt b1.txt btxt";
+    const std::string duplicate = " errors atxt >>  3  <-->  1   Mehrfach nach umbenennen ";
+    const std::string hint = " hint |Dateinamenerweiterung beachten !!|";
+    EXPECT_EQ(
+        moments,
+        (std::vector<std::string>{
+            "events || silver test wait rename wait bar 2" + rows + " errors" + hint,
+            "events || silver test hand rename wait bar 5" + rows + duplicate + hint,
+            "warning | FEHLER | red test hand rename hand bar 0" + rows + duplicate + hint,
+            "information | FEHLER | red test hand rename hand bar 0" + rows + duplicate + hint,
+            "events | Ohne Fehler | red test hand rename hand bar 0" + rows + duplicate + hint,
+            "events | Fehler beim Umbenennen| red test hand rename hand bar 1" + rows + duplicate +
+                " a2.txt  atxt" + hint,
+            "events | Fehler beim Umbenennen| red test hand rename hand bar 2" + rows + duplicate +
+                " a2.txt  atxt" + hint,
+            "plain | Fehler beim Umbenennen| red test hand rename hand bar 0" + rows + duplicate +
+                " a2.txt  atxt" + hint,
+        }));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"atxt", "a2.txt", "btxt", "Morvelan.KQ"}));
+    EXPECT_EQ(form->ListBox1->Count(), 0);
+    ExpectWindowUsable();
+}
+
 TEST_F(Form1RunTest, RenameWithoutProtocolKeepsTheList) {
     Load({"a.txt"});
     Prefix("neu_");

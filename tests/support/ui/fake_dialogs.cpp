@@ -11,6 +11,9 @@ Answer FakeDialogs::Message(BoxKind kind, const QString& text, BoxButtons button
         answers.pop_front();
     }
     boxes.push_back({false, kind, BoxCaption(kind), text, buttons, answer});
+    if (onBox) {
+        onBox(boxes.back());
+    }
     return answer;
 }
 

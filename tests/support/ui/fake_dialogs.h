@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,6 +35,8 @@ class FakeDialogs : public Dialogs {
     std::vector<Box> boxes;
     // Scripted answers, taken in order; when empty: Yes for Yes/No boxes, OK otherwise.
     std::deque<Answer> answers;
+    // Runs while a message box is up, e.g. to look at the window behind it.
+    std::function<void(const Box&)> onBox;
 
     std::vector<OpenFilesRequest> openFilesRequests;
     // Scripted results of the open dialog; when empty the dialog is cancelled.
