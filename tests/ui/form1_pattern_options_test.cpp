@@ -83,8 +83,13 @@ TEST_F(OptionsTest, ReplacingWithDeleteWarnsOnceAndGoesWithTheSearchWord) {
     EXPECT_EQ(Warnings(), 2);
     // The delete box has a handler of its own, which never warns.
     Click(form->CheckBox7);
+    Click(form->CheckBox3);
+    EXPECT_EQ(Warnings(), 2); // replacing alone is harmless
+    Click(form->CheckBox2);
+    EXPECT_EQ(Warnings(), 3); // with insert it is not
+    Click(form->CheckBox2);
     Click(form->CheckBox7);
-    EXPECT_EQ(Warnings(), 2);
+    EXPECT_EQ(Warnings(), 3);
 
     Type(form->Edit9, "such");
     Type(form->Edit10, "ersatz");
@@ -97,7 +102,7 @@ TEST_F(OptionsTest, ReplacingWithDeleteWarnsOnceAndGoesWithTheSearchWord) {
     EXPECT_EQ(Text(form->Edit10), "");
     EXPECT_EQ(Background(form->Edit10), kSilver);
     EXPECT_EQ(Count(handlers, "CheckBox2Click"), 2); // the click and the nested uncheck
-    EXPECT_EQ(Warnings(), 2);
+    EXPECT_EQ(Warnings(), 3);
 }
 
 TEST_F(OptionsTest, NumberingUnchecksTheFourItExcludesWithoutAWarning) {

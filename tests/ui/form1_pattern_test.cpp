@@ -76,6 +76,40 @@ TEST_F(PatternFieldTest, ReleaseElsewhereReadsTheSelectionThePatternFieldKept) {
     EXPECT_EQ(Text(form->Edit2), "0");
 }
 
+TEST_F(PatternFieldTest, OptionFieldsRefreshOnlyWhileTheirOptionsAreOn) {
+    MouseSelect(7, 11); // 'Feld': Edit3 "4", Edit2 "3"
+    const auto stale = [this] {
+        form->Edit3->setText(QStringLiteral("9"));
+        form->Edit2->setText(QStringLiteral("8"));
+        form->Edit7->setText(QStringLiteral("stale"));
+    };
+    QLineEdit* const fields[] = {form->Edit6, form->Edit9, form->Edit10};
+    // Disabled, they take no mouse release.
+    for (QLineEdit* field : fields) {
+        SCOPED_TRACE(field->objectName().toStdString() + " off");
+        stale();
+        QTest::mouseClick(field, Qt::LeftButton);
+        EXPECT_EQ(Text(form->Edit3), "9");
+        EXPECT_EQ(Text(form->Edit7), "stale");
+    }
+    Click(form->CheckBox1);
+    Click(form->CheckBox5);
+    Click(form->CheckBox8);
+    for (QLineEdit* field : fields) {
+        SCOPED_TRACE(field->objectName().toStdString() + " on");
+        ASSERT_TRUE(field->isEnabled());
+        stale();
+        QTest::mouseClick(field, Qt::LeftButton); // positions from the kept selection
+        EXPECT_EQ(Text(form->Edit3), "4");
+        EXPECT_EQ(Text(form->Edit2), "3");
+        EXPECT_NE(Text(form->Edit7), "stale");
+        form->Edit7->setText(QStringLiteral("stale"));
+        QTest::keyClick(field, Qt::Key_End); // a key release previews, positions stay
+        EXPECT_EQ(Text(form->Edit3), "4");
+        EXPECT_NE(Text(form->Edit7), "stale");
+    }
+}
+
 TEST_F(PatternFieldTest, CharactersOutsideTheBmpAndUndecodableBytesCountAsOne) {
     // a, U+1F600 (two UTF-16 units), b, the stand-in for byte E9, c.de: 8 characters
     form->Edit1->setText(BytesToQString("a\xF0\x9F\x98\x80"
