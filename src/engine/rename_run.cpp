@@ -35,6 +35,10 @@ RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
             if (!newName.empty() && target == source) {
                 // Its own name: nothing to do, as long as the file is still there.
                 renamed = fs.EntryExists(source);
+            } else if (!newName.empty() && newName == BareName(source) &&
+                       fs.SameEntry(source, target)) {
+                // Its own name too, the file merely loaded through a linked folder.
+                renamed = true;
             } else {
                 renamed = !newName.empty() && fs.RenameNoReplace(source, target) == 0;
             }

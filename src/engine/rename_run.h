@@ -30,8 +30,8 @@ struct RenameRunResult {
 };
 
 // Renames file i of `selectedFiles` to row 2i+1 of `rows`, resolved in the process's
-// current folder, skipping the files `excluded` marks. A new name equal to the file's
-// own path leaves the file as it is.
+// current folder, skipping the files `excluded` marks. A new name that names the file
+// itself leaves the file as it is.
 RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
                                const std::vector<std::string>& rows,
                                const std::vector<bool>& excluded, FileSystem& fs, Pacer& pacer,

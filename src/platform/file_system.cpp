@@ -54,6 +54,13 @@ public:
         return ::chdir(folder.c_str()) == 0 ? 0 : errno;
     }
 
+    bool SameEntry(const std::string& a, const std::string& b) override {
+        struct stat first{};
+        struct stat second{};
+        return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 &&
+               first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    }
+
     std::string CurrentFolder() override {
         std::vector<char> buf(4096);
         while (::getcwd(buf.data(), buf.size()) == nullptr) {

@@ -21,6 +21,9 @@ public:
     virtual int ChangeFolder(const std::string& folder) = 0;
     // The process's current folder, with a trailing '/'.
     virtual std::string CurrentFolder() = 0;
+    // True when both paths name one and the same existing directory entry (e.g. one of
+    // them reached through a linked folder).
+    virtual bool SameEntry(const std::string& /*a*/, const std::string& /*b*/) { return false; }
 };
 
 // The real file system of this machine.

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "platform/file_system.h"
 #include "support/recording_pacer.h"
@@ -105,6 +106,32 @@ TEST_F(RenameRunTest, SingleFiles) {
         EXPECT_EQ(result.Failures, c.renamed ? 0 : 1) << c.label;
         EXPECT_EQ(result.ErrorLines.size(), c.renamed ? 0u : 1u) << c.label;
         EXPECT_EQ(dir.Names(), c.namesAfter) << c.label;
+    }
+}
+
+// A file loaded through a linked folder that keeps its name is the very file in the
+// working folder; a file of the same name in another folder is not.
+TEST_F(RenameRunTest, KeptNameCountsOnlyForTheSameFile) {
+    struct Case {
+        const char* label;
+        std::string file;
+        bool renamed;
+        std::set<std::string> namesAfter;
+    };
+    const Case cases[] = {
+        {"loaded through a link to this folder", "here/a.txt", true, {"a.txt", "here", "sub"}},
+        {"same name in another folder", "sub/a.txt", false, {"a.txt", "here", "sub"}},
+    };
+    dir.Touch("a.txt", "here");
+    dir.MakeFolder("sub");
+    dir.Touch("sub/a.txt", "there");
+    ASSERT_EQ(::symlink(dir.Path().c_str(), (dir / "here").c_str()), 0);
+    for (const Case& c : cases) {
+        const RenameRunResult result = Rename({{c.file, "a.txt"}});
+        EXPECT_EQ(result.Failures, c.renamed ? 0 : 1) << c.label;
+        EXPECT_EQ(dir.Names(), c.namesAfter) << c.label;
+        EXPECT_EQ(dir.Read("a.txt"), "here") << c.label;
+        EXPECT_EQ(dir.Read("sub/a.txt"), "there") << c.label;
     }
 }
 
