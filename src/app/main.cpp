@@ -22,7 +22,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    QApplication app(argc, argv);
+    // The program takes no arguments; the toolkit sees only the program's name, so that no
+    // option of its own changes the program either.
+    int toolkitArgc = argc > 0 ? 1 : 0;
+    QApplication app(toolkitArgc, argv);
     // The application's name only: a display name would be appended to the window caption.
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
 

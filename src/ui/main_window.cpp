@@ -299,6 +299,10 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::MouseButtonRelease:
+        if (watched == centralWidget() && draggingByHand_) {
+            draggingByHand_ = false;
+            return true;
+        }
         if (!redelivering_ && (watched == Edit1 || watched == ListBox1->viewport() ||
                                watched == Edit6 || watched == Edit9 || watched == Edit10)) {
             // A disabled control takes no mouse release.
@@ -316,10 +320,19 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
         if (watched == centralWidget() &&
             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            // A press on a bare spot of the background moves the window.
-            if (QWindow* window = windowHandle()) {
-                window->startSystemMove();
+            // A press on a bare spot of the background moves the window: the window system
+            // moves it where it can, else the window follows the mouse until the release.
+            QWindow* window = windowHandle();
+            if (window == nullptr || !window->startSystemMove()) {
+                dragOffset_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - pos();
+                draggingByHand_ = true;
             }
+            return true;
+        }
+        break;
+    case QEvent::MouseMove:
+        if (watched == centralWidget() && draggingByHand_) {
+            move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragOffset_);
             return true;
         }
         break;
@@ -385,6 +398,12 @@ bool TForm1::HandleListBox1Drag(QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // While a run has the window disabled, the close box takes no input, like the rest of
+    // the window; the request never reaches the close query.
+    if (event->spontaneous() && !isEnabled()) {
+        event->ignore();
+        return;
+    }
     Dispatch("FormCloseQuery", [this] { FormCloseQuery(); });
     event->accept();
 }

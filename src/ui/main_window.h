@@ -193,4 +193,7 @@ class TForm1 : public QMainWindow {
     bool HandleListBox1Drag(QEvent* event);
 
     bool redelivering_ = false; // a mouse release is being handed to its control first
+    // The window follows the mouse from a press on its background until the release.
+    bool draggingByHand_ = false;
+    QPoint dragOffset_; // the pressed point relative to the window's top left
 };

@@ -1,6 +1,8 @@
 // Closing the main window: the close box and "Datei > Ende" both ask the window to close,
 // which always goes ahead, and the event loop ends with code 0.
 #include <QApplication>
+#include <QCloseEvent>
+#include <QSpontaneKeyEvent>
 #include <QTimer>
 
 #include "support/ui/form_fixture.h"
@@ -43,6 +45,38 @@ TEST_F(ShutdownTest, CloseGoesAheadWhateverTheUpdateFlag) {
         form->show();
         EXPECT_TRUE(form->close()) << flag;
         EXPECT_FALSE(form->isVisible());
+    }
+}
+
+// While a run has the window disabled, the window takes no close request from the window
+// system, as it takes no other input; a close asked for by the program still goes ahead.
+TEST_F(ShutdownTest, CloseBoxOfADisabledWindowDoesNothing) {
+    const struct {
+        const char* what;
+        bool enabled;
+        bool fromWindowSystem;
+        bool closes;
+    } cases[] = {
+        {"close box, window enabled", true, true, true},
+        {"close box, window disabled", false, true, false},
+        {"close asked by the program, window disabled", false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form = MakeForm();
+        std::vector<std::string> handlers;
+        form->handlerProbe = [&](std::string_view name) { handlers.emplace_back(name); };
+        form->show();
+        form->setEnabled(c.enabled);
+        QCloseEvent request;
+        if (c.fromWindowSystem) {
+            QSpontaneKeyEvent::setSpontaneous(&request);
+        }
+        // Delivered as the window system delivers it, keeping its origin.
+        qApp->notify(form.get(), &request);
+        EXPECT_EQ(request.isAccepted(), c.closes);
+        EXPECT_EQ(std::find(handlers.begin(), handlers.end(), "FormCloseQuery") != handlers.end(),
+                  c.closes);
     }
 }
 

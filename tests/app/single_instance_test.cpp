@@ -23,12 +23,12 @@ class SingleInstanceTest : public ::testing::Test {
                                                   QFileDevice::ExeOwner);
     }
 
-    void Start(QProcess& process) {
+    void Start(QProcess& process, const QStringList& arguments = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XDG_RUNTIME_DIR", runtime.path());
         process.setProcessEnvironment(env);
-        process.start(QString::fromUtf8(kProgram), {});
+        process.start(QString::fromUtf8(kProgram), arguments);
         ASSERT_TRUE(process.waitForStarted(kGenerousWaitMs));
     }
 
@@ -76,6 +76,16 @@ TEST_F(SingleInstanceTest, SecondStartEndsSilentlyAndANewStartRunsOnceTheFirstIs
     EXPECT_FALSE(third.waitForFinished(500));
     EXPECT_EQ(third.state(), QProcess::Running);
     Stop(third);
+}
+
+// The program takes no arguments: not even the toolkit's own options change what it does.
+TEST_F(SingleInstanceTest, ArgumentsAreIgnored) {
+    QProcess program;
+    Start(program, {"-platform", "no-such-platform", "datei.txt"});
+    QTRY_VERIFY_WITH_TIMEOUT(LockHeld() || program.state() != QProcess::Running, kGenerousWaitMs);
+    EXPECT_EQ(program.state(), QProcess::Running);
+    EXPECT_TRUE(LockHeld());
+    Stop(program);
 }
 
 } // namespace

@@ -39,7 +39,8 @@ TEST(DialogsTest, EitherOrderOfCarriageReturnAndLineFeedIsOneBreak) {
     }
 }
 
-// Drives a real box: the key is pressed on the box once it is up.
+// Drives a real box: the key is pressed on the box once it is up; Qt::Key_unknown stands
+// for the box's close button.
 Answer AnswerWithKey(BoxButtons buttons, Qt::Key key, QStringList* captions) {
     QTimer::singleShot(0, [key, captions] {
         QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
@@ -49,7 +50,11 @@ Answer AnswerWithKey(BoxButtons buttons, Qt::Key key, QStringList* captions) {
             *captions << button->text();
         }
         *captions << box->windowTitle() << box->text();
-        QTest::keyClick(box, key);
+        if (key == Qt::Key_unknown) {
+            box->close();
+        } else {
+            QTest::keyClick(box, key);
+        }
     });
     QtDialogs dialogs;
     return dialogs.Message(BoxKind::Confirmation, QStringLiteral("Frage\n\rzwei"), buttons);
@@ -68,6 +73,12 @@ TEST(DialogsTest, RealBoxAnswersEnterAndEscapeAsOurBoxesDo) {
         {BoxButtons::OkCancel, Qt::Key_Return, Answer::Ok, {"OK", "Abbrechen"}},
         {BoxButtons::OkCancel, Qt::Key_Escape, Answer::Cancel, {"OK", "Abbrechen"}},
         {BoxButtons::Ok, Qt::Key_Escape, Answer::Ok, {"OK"}},
+        // The close button answers Cancel; where a question has no Cancel it answers No, so
+        // that closing a question never counts as agreeing to it.
+        {BoxButtons::YesNoCancel, Qt::Key_unknown, Answer::Cancel, {"&Ja", "&Nein", "Abbrechen"}},
+        {BoxButtons::OkCancel, Qt::Key_unknown, Answer::Cancel, {"OK", "Abbrechen"}},
+        {BoxButtons::YesNo, Qt::Key_unknown, Answer::No, {"&Ja", "&Nein"}},
+        {BoxButtons::Ok, Qt::Key_unknown, Answer::Ok, {"OK"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.buttonCaptions.join(' ').toStdString() + " " +

@@ -520,6 +520,41 @@ TEST_F(MainWindowTest, GuardShowsFailureTextAndRestoresWindowAndRunButtons) {
     }
 }
 
+// Where the window system offers no move of its own (as here), the window follows the mouse.
+TEST_F(MainWindowTest, DraggingTheBareBackgroundMovesTheWindowDraggingAControlDoesNot) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    const struct {
+        const char* what;
+        std::function<QWidget*()> target;
+        QPoint at;
+        bool moves;
+    } cases[] = {
+        {"bare spot left of the name list", [&] { return form->centralWidget(); }, {20, 200}, true},
+        {"bare spot below the run buttons",
+         [&] { return form->centralWidget(); },
+         {500, 430},
+         true},
+        {"name list", [&] { return form->ListBox1->viewport(); }, {20, 20}, false},
+        {"pattern field", [&] { return static_cast<QWidget*>(form->Edit1); }, {20, 10}, false},
+        {"Load button", [&] { return static_cast<QWidget*>(form->Button1); }, {10, 10}, false},
+    };
+    const QPoint shift(40, 30);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* target = c.target();
+        // The spot is bare when no control lies over it.
+        if (target == form->centralWidget()) {
+            ASSERT_EQ(target->childAt(c.at), nullptr);
+        }
+        const QPoint before = form->pos();
+        QTest::mousePress(target, Qt::LeftButton, {}, c.at);
+        QTest::mouseMove(target, c.at + shift);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, c.at + shift);
+        EXPECT_EQ(form->pos(), c.moves ? before + shift : before);
+    }
+}
+
 TEST_F(MainWindowTest, GuardLeavesAloneWhatTheHandlerDidNotSwitchOff) {
     form->Button3->hide(); // e.g. hidden by a run that is still going on
     Guarded(*form, [] { throw Failure("kaputt"); });
