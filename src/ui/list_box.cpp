@@ -2,6 +2,7 @@
 #include "ui/list_box.h"
 
 #include <QEvent>
+#include <QMouseEvent>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -67,6 +68,10 @@ void TListBox::SetHorizontalExtent(int pixels) {
 
 bool TListBox::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        // Only the left button chooses a row; the others leave the list as it is.
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+            return true;
+        }
         const bool wasQuiet = quiet_;
         quiet_ = true;
         const bool handled = QListView::viewportEvent(event);

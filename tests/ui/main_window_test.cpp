@@ -334,6 +334,15 @@ TEST_F(MainWindowTest, QuietEventsReachNoHandler) {
         {"mouse up over a disabled keyword field",
          [&] { QTest::mouseRelease(form->Edit6, Qt::LeftButton); }},
         {"key up in the pattern field", [&] { QTest::keyRelease(form->Edit1, Qt::Key_A); }},
+        {"right-button press on a row of the name list",
+         [&] {
+             const QRect row = form->ListBox1->visualRect(form->ListBox1->model()->index(0));
+             QTest::mousePress(form->ListBox1->viewport(), Qt::RightButton, {}, row.center());
+             QTest::mouseRelease(form->ListBox1->viewport(), Qt::RightButton, {}, row.center());
+             handlers.erase(std::remove(handlers.begin(), handlers.end(), "Edit1MouseUp"),
+                            handlers.end()); // any button's release counts there
+             EXPECT_EQ(form->ListBox1->ItemIndex(), 2);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
