@@ -1,5 +1,4 @@
-// The multi-select open-file dialog on Qt's own (non-native) file dialog, handing back full
-// paths as bytes.
+// The multi-select open-file dialog, handing back full paths as bytes.
 #pragma once
 
 #include <QString>
@@ -8,7 +7,6 @@
 #include <string>
 #include <vector>
 
-class QFileDialog;
 class QWidget;
 struct TOpenDialogSettings;
 
@@ -24,9 +22,6 @@ struct OpenFilesRequest {
 
 // The request for the open dialog's settings record.
 OpenFilesRequest MakeOpenFilesRequest(const TOpenDialogSettings& settings);
-
-// Sets up a dialog for a request without showing it (title, folder, file types, mode).
-void ConfigureOpenFilesDialog(QFileDialog& dialog, const OpenFilesRequest& request);
 
 // Full paths (bytes) in the dialog's order, or nothing when the user cancels.
 std::optional<std::vector<std::string>> RunOpenFilesDialog(const OpenFilesRequest& request);

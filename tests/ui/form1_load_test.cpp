@@ -3,9 +3,9 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QListView>
 #include <QMimeData>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cerrno>
@@ -325,7 +325,7 @@ TEST_F(Form1LoadTest, DroppedFilesWaitUnlistedUntilTheirFolderCanBeMadeCurrent) 
 }
 
 // The real dialog, driven while it runs: the file types show their labels exactly, the
-// patterns match without regard to case, and the chosen files come back in the dialog's order.
+// patterns match without regard to case, and the chosen files come back in the order chosen.
 TEST(OpenFilesDialogTest, ShowsTheLabelsAndListsMatchesInAnyCase) {
     TempDir dir;
     const std::string foto = dir.Touch("foto.jpg");
@@ -342,75 +342,61 @@ TEST(OpenFilesDialogTest, ShowsTheLabelsAndListsMatchesInAnyCase) {
     QString title;
     QStringList labels;
     QString activeLabel;
-    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    QAbstractItemView::SelectionMode mode = QAbstractItemView::NoSelection;
     std::vector<QStringList> listed; // per file type tried
-    QStringList chosenText;
     QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QWidget* dialog = QApplication::activeModalWidget();
         ASSERT_NE(dialog, nullptr);
         // Should anything below fail, the dialog still ends, so the test cannot hang.
         const std::shared_ptr<void> ends(nullptr, [dialog](void*) {
-            QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+            QTimer::singleShot(0, dialog, [dialog] { dialog->close(); });
         });
         title = dialog->windowTitle();
-        mode = dialog->fileMode();
-        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-        auto* view = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeBox"));
+        auto* view = dialog->findChild<QListView*>(QStringLiteral("entryList"));
+        auto* open = dialog->findChild<QPushButton*>(QStringLiteral("openButton"));
         ASSERT_NE(types, nullptr);
         ASSERT_NE(view, nullptr);
+        ASSERT_NE(open, nullptr);
+        mode = view->selectionMode();
         for (int i = 0; i < types->count(); ++i) {
             labels << types->itemText(i);
         }
         activeLabel = types->currentText();
         QAbstractItemModel* model = view->model();
-        // The folder is read in the background; wait until it is listed.
         const auto listing = [&] {
             QStringList names;
-            for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
-                names << model->index(r, 0, view->rootIndex()).data().toString();
+            for (int r = 0; r < model->rowCount(); ++r) {
+                names << model->index(r, 0).data().toString();
             }
-            names.sort();
             return names;
         };
-        const auto settle = [&](const QStringList& expected) {
-            (void)QTest::qWaitFor([&] { return listing() == expected; }, 5000);
-            listed.push_back(listing());
-        };
-        settle(pictures);
+        listed.push_back(listing());
         // Another type, chosen as the user does it, applies its own pattern.
-        types->setCurrentIndex(1);
-        emit types->activated(1);
-        settle(texts);
+        QTest::keyClick(types, Qt::Key_Up, Qt::NoModifier);
+        QTest::keyClick(types, Qt::Key_Up, Qt::NoModifier);
+        listed.push_back(listing());
         types->setCurrentIndex(3);
-        emit types->activated(3);
-        settle(pictures);
-        // Clicks on both pictures, the second with Ctrl held.
-        for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
-            const QRect cell = view->visualRect(model->index(r, 0, view->rootIndex()));
+        listed.push_back(listing());
+        // Clicks on both pictures, the lower one first, the other with Ctrl held.
+        for (int r = model->rowCount() - 1; r >= 0; --r) {
             QTest::mouseClick(view->viewport(), Qt::LeftButton,
-                              r == 0 ? Qt::NoModifier : Qt::ControlModifier, cell.center());
+                              r == model->rowCount() - 1 ? Qt::NoModifier : Qt::ControlModifier,
+                              view->visualRect(model->index(r, 0)).center());
         }
-        chosenText = dialog->selectedFiles();
-        // As the Open button does it.
-        QMetaObject::invokeMethod(dialog, "accept");
+        QTest::mouseClick(open, Qt::LeftButton);
     });
 
     const std::optional<Paths> result =
         RunOpenFilesDialog(MakeOpenFilesRequest(unit.OpenDialogSettings));
 
     EXPECT_EQ(title, QStringLiteral("Bitte auswählen"));
-    EXPECT_EQ(mode, QFileDialog::ExistingFiles);
+    EXPECT_EQ(mode, QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(labels, (QStringList{"  Alles", "TXT Text ", "RTF Text ", "JPG Bilder ",
                                    "BMP Bilder ", "ZIP Pack ", "RAR Pack ", "MP3 Musik "}));
     EXPECT_EQ(activeLabel, QStringLiteral("JPG Bilder "));
     EXPECT_EQ(listed, (std::vector<QStringList>{pictures, texts, pictures}));
-    ASSERT_TRUE(result.has_value());
-    ASSERT_EQ(chosenText.size(), 2);
-    Paths expected;
-    for (const QString& text : chosenText) {
-        expected.push_back(text.endsWith(QStringLiteral("foto.jpg")) ? foto : bild);
-    }
-    EXPECT_EQ(*result, expected);
+    EXPECT_EQ(result, (std::optional<Paths>{{foto, bild}}));
 }
 
 } // namespace

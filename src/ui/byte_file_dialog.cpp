@@ -1,0 +1,606 @@
+// The byte-exact open-file dialog: folders are read with opendir/readdir, every entry keeps
+// its bytes, and the list shows the names through the lossless codec.
+#include "ui/byte_file_dialog.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "filelist/kq_open_dialog.h"
+#include "platform/name_codec.h"
+
+namespace {
+
+struct ByteEntry {
+    std::string bytes; // the bare name
+    QString text;      // the same, decoded for display
+    bool folder = false;
+};
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// Anything that can be opened as a file: it exists and is not a folder.
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string CurrentDirectory() {
+    std::string buffer(4096, '\0');
+    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) {
+            return "/";
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
+    return buffer;
+}
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (path.empty() || path.back() != '/') {
+        path.push_back('/');
+    }
+    path.append(name);
+    return path;
+}
+
+// The entries of a folder that are not hidden, unsorted; nothing when it cannot be read.
+std::optional<std::vector<ByteEntry>> ReadFolder(const std::string& folder) {
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) {
+        return std::nullopt;
+    }
+    const int fd = ::dirfd(dir.get());
+    std::vector<ByteEntry> entries;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name(entry->d_name);
+        if (name.empty() || name.front() == '.') { // hidden, and "." and ".."
+            continue;
+        }
+        bool folderEntry = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            folderEntry = ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+        }
+        entries.push_back({std::string(name), BytesToQString(name), folderEntry});
+    }
+    // Folders first, then by name without regard to case; the bytes settle ties.
+    std::sort(entries.begin(), entries.end(), [](const ByteEntry& a, const ByteEntry& b) {
+        if (a.folder != b.folder) {
+            return a.folder;
+        }
+        if (const int c = a.text.compare(b.text, Qt::CaseInsensitive); c != 0) {
+            return c < 0;
+        }
+        return a.bytes < b.bytes;
+    });
+    return entries;
+}
+
+// The names in the file-name field: each quoted one when there are quotes, else the text.
+QStringList SplitNames(const QString& text) {
+    if (!text.contains(QLatin1Char('"'))) {
+        return text.trimmed().isEmpty() ? QStringList() : QStringList{text};
+    }
+    QStringList names;
+    qsizetype pos = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(QLatin1Char('"'), pos);
+        if (open < 0) {
+            break;
+        }
+        const qsizetype close = text.indexOf(QLatin1Char('"'), open + 1);
+        const QString name = text.mid(open + 1, close < 0 ? -1 : close - open - 1);
+        if (!name.isEmpty()) {
+            names << name;
+        }
+        if (close < 0) {
+            break;
+        }
+        pos = close + 1;
+    }
+    return names;
+}
+
+} // namespace
+
+// All entries of the shown folder, and the rows the active file type lets through.
+class ByteEntryModel : public QAbstractListModel {
+  public:
+    ByteEntryModel(QIcon folderIcon, QIcon fileIcon, QObject* parent)
+        : QAbstractListModel(parent), folderIcon_(std::move(folderIcon)),
+          fileIcon_(std::move(fileIcon)) {}
+
+    void SetEntries(std::vector<ByteEntry> entries) { all_ = std::move(entries); }
+
+    void Show(const std::vector<std::u32string>& patterns) {
+        beginResetModel();
+        rows_.clear();
+        for (std::size_t i = 0; i < all_.size(); ++i) {
+            const ByteEntry& entry = all_[i];
+            bool shown = entry.folder || patterns.empty();
+            if (!shown) {
+                const std::u32string name = FromQString(entry.text);
+                shown = std::any_of(patterns.begin(), patterns.end(), [&](const auto& pattern) {
+                    return MatchesFileType(name, pattern);
+                });
+            }
+            if (shown) {
+                rows_.push_back(i);
+            }
+        }
+        endResetModel();
+    }
+
+    const ByteEntry& Entry(int row) const { return all_[rows_[static_cast<std::size_t>(row)]]; }
+
+    // The row of a bare name, or -1.
+    int RowOf(std::string_view bytes) const {
+        for (std::size_t r = 0; r < rows_.size(); ++r) {
+            if (all_[rows_[r]].bytes == bytes) {
+                return static_cast<int>(r);
+            }
+        }
+        return -1;
+    }
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount({})) {
+            return {};
+        }
+        const ByteEntry& entry = Entry(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+            return entry.text;
+        case Qt::DecorationRole:
+            return entry.folder ? folderIcon_ : fileIcon_;
+        default:
+            return {};
+        }
+    }
+
+  private:
+    QIcon folderIcon_;
+    QIcon fileIcon_;
+    std::vector<ByteEntry> all_;
+    std::vector<std::size_t> rows_;
+};
+
+bool MatchesFileType(std::u32string_view name, std::u32string_view pattern) {
+    // Greedy matching with one step back to the last '*': linear for the usual patterns.
+    std::size_t n = 0;
+    std::size_t p = 0;
+    std::size_t starP = std::u32string_view::npos;
+    std::size_t starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == U'*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == U'?' || UpperSimple(pattern[p]) == UpperSimple(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP != std::u32string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == U'*') {
+        ++p;
+    }
+    return p == pattern.size();
+}
+
+QStringList FileTypePatterns(const QString& filter) {
+    QString patterns = filter;
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    if (open >= 0 && close > open) {
+        patterns = filter.mid(open + 1, close - open - 1);
+    }
+    return patterns.split(QRegularExpression(QStringLiteral("[ ;]")), Qt::SkipEmptyParts);
+}
+
+std::string TidyFolder(std::string_view folder, std::string_view base) {
+    std::string path;
+    if (!folder.empty() && folder.front() == '/') {
+        path = folder;
+    } else if (folder == "~" || folder.starts_with("~/")) {
+        path = JoinPath(HomeFolder(), folder.substr(1));
+    } else {
+        path = JoinPath(base, folder);
+    }
+    std::vector<std::string_view> parts;
+    std::string_view rest(path);
+    while (!rest.empty()) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        rest = slash == std::string_view::npos ? std::string_view() : rest.substr(slash + 1);
+        if (part.empty() || part == ".") {
+            continue;
+        }
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.pop_back();
+            }
+            continue;
+        }
+        parts.push_back(part);
+    }
+    std::string tidy;
+    for (const std::string_view part : parts) {
+        tidy.push_back('/');
+        tidy.append(part);
+    }
+    return tidy.empty() ? std::string("/") : tidy;
+}
+
+ByteFileDialog::ByteFileDialog(const OpenFilesRequest& request, QWidget* parent)
+    : QDialog(parent), filters_(request.filters), multiSelect_(request.multiSelect) {
+    setWindowTitle(request.title);
+    setSizeGripEnabled(true);
+
+    folderField_ = new QLineEdit(this);
+    folderField_->setObjectName(QStringLiteral("folderField"));
+    upButton_ = new QToolButton(this);
+    upButton_->setObjectName(QStringLiteral("upButton"));
+    upButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent));
+    upButton_->setToolTip(QStringLiteral("Übergeordneter Ordner (Alt+Pfeil nach oben)"));
+    upButton_->setFocusPolicy(Qt::NoFocus);
+    homeButton_ = new QToolButton(this);
+    homeButton_->setObjectName(QStringLiteral("homeButton"));
+    homeButton_->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+    homeButton_->setToolTip(QStringLiteral("Persönlicher Ordner (Alt+Pos1)"));
+    homeButton_->setFocusPolicy(Qt::NoFocus);
+
+    entries_ = new ByteEntryModel(style()->standardIcon(QStyle::SP_DirIcon),
+                                  style()->standardIcon(QStyle::SP_FileIcon), this);
+    entryList_ = new QListView(this);
+    entryList_->setObjectName(QStringLiteral("entryList"));
+    entryList_->setModel(entries_);
+    entryList_->setUniformItemSizes(true);
+    entryList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    entryList_->setSelectionMode(multiSelect_ ? QAbstractItemView::ExtendedSelection
+                                              : QAbstractItemView::SingleSelection);
+
+    fileNameField_ = new QLineEdit(this);
+    fileNameField_->setObjectName(QStringLiteral("fileNameField"));
+    fileTypeBox_ = new QComboBox(this);
+    fileTypeBox_->setObjectName(QStringLiteral("fileTypeBox"));
+    fileTypeBox_->addItems(request.filterLabels.size() == request.filters.size()
+                               ? request.filterLabels
+                               : request.filters);
+    if (request.filterIndex >= 0 && request.filterIndex < fileTypeBox_->count()) {
+        fileTypeBox_->setCurrentIndex(request.filterIndex);
+    }
+
+    openButton_ = new QPushButton(QStringLiteral("Öffnen"), this);
+    openButton_->setObjectName(QStringLiteral("openButton"));
+    openButton_->setDefault(true);
+    cancelButton_ = new QPushButton(QStringLiteral("Abbrechen"), this);
+    cancelButton_->setObjectName(QStringLiteral("cancelButton"));
+
+    problemLabel_ = new QLabel(this);
+    problemLabel_->setObjectName(QStringLiteral("problemLabel"));
+    QPalette problemColours = problemLabel_->palette();
+    problemColours.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
+    problemLabel_->setPalette(problemColours);
+    problemLabel_->hide();
+
+    auto* folderLabel = new QLabel(QStringLiteral("Suchen &in:"), this);
+    folderLabel->setBuddy(folderField_);
+    auto* nameLabel = new QLabel(QStringLiteral("Datei&name:"), this);
+    nameLabel->setBuddy(fileNameField_);
+    auto* typeLabel = new QLabel(QStringLiteral("Datei&typ:"), this);
+    typeLabel->setBuddy(fileTypeBox_);
+
+    auto* folderButtons = new QHBoxLayout;
+    folderButtons->setSpacing(2);
+    folderButtons->addWidget(upButton_);
+    folderButtons->addWidget(homeButton_);
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(folderLabel, 0, 0);
+    grid->addWidget(folderField_, 0, 1);
+    grid->addLayout(folderButtons, 0, 2);
+    grid->addWidget(entryList_, 1, 0, 1, 3);
+    grid->addWidget(problemLabel_, 2, 0, 1, 3);
+    grid->addWidget(nameLabel, 3, 0);
+    grid->addWidget(fileNameField_, 3, 1);
+    grid->addWidget(openButton_, 3, 2);
+    grid->addWidget(typeLabel, 4, 0);
+    grid->addWidget(fileTypeBox_, 4, 1);
+    grid->addWidget(cancelButton_, 4, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(1, 1);
+
+    setTabOrder(folderField_, entryList_);
+    setTabOrder(entryList_, fileNameField_);
+    setTabOrder(fileNameField_, fileTypeBox_);
+    setTabOrder(fileTypeBox_, openButton_);
+    setTabOrder(openButton_, cancelButton_);
+
+    folderField_->installEventFilter(this);
+    entryList_->installEventFilter(this);
+    connect(upButton_, &QToolButton::clicked, this, &ByteFileDialog::GoUp);
+    connect(homeButton_, &QToolButton::clicked, this, [this] { GoTo(HomeFolder()); });
+    auto* upKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Up), this);
+    connect(upKey, &QShortcut::activated, this, &ByteFileDialog::GoUp);
+    auto* homeKey = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Home), this);
+    connect(homeKey, &QShortcut::activated, this, [this] { GoTo(HomeFolder()); });
+    connect(entryList_, &QListView::doubleClicked, this, &ByteFileDialog::ItemDoubleClicked);
+    connect(entryList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &ByteFileDialog::SelectionChanged);
+    connect(fileTypeBox_, &QComboBox::currentIndexChanged, this, [this] { Relist(); });
+    connect(fileNameField_, &QLineEdit::textEdited, this, [this] { ClearProblem(); });
+    connect(openButton_, &QPushButton::clicked, this, &ByteFileDialog::OpenClicked);
+    connect(cancelButton_, &QPushButton::clicked, this, &ByteFileDialog::reject);
+
+    // The requested folder; the home folder when that cannot be shown, the root at worst.
+    const std::string& initial = request.initialFolder;
+    if (initial.empty() || !IsFolder(TidyFolder(initial, CurrentDirectory())) ||
+        !OpenFolder(TidyFolder(initial, CurrentDirectory()))) {
+        if (!OpenFolder(TidyFolder(HomeFolder(), "/"))) {
+            OpenFolder("/");
+        }
+    }
+    fileNameField_->setFocus();
+    resize(620, 420);
+}
+
+ByteFileDialog::~ByteFileDialog() = default;
+
+bool ByteFileDialog::OpenFolder(std::string_view folder) {
+    const std::string tidy = TidyFolder(folder, folder_.empty() ? CurrentDirectory() : folder_);
+    std::optional<std::vector<ByteEntry>> entries = ReadFolder(tidy);
+    if (!entries) {
+        return false;
+    }
+    folder_ = tidy;
+    folderField_->setText(BytesToQString(folder_));
+    entries_->SetEntries(std::move(*entries));
+    ClearProblem();
+    Relist();
+    return true;
+}
+
+bool ByteFileDialog::GoTo(std::string_view folder) {
+    if (OpenFolder(folder)) {
+        return true;
+    }
+    const std::string tidy = TidyFolder(folder, folder_);
+    const QString shown = BytesToQString(tidy);
+    ShowProblem(IsFolder(tidy)
+                    ? QStringLiteral("Der Ordner „%1“ kann nicht geöffnet werden.").arg(shown)
+                    : QStringLiteral("Den Ordner „%1“ gibt es nicht.").arg(shown),
+                folderField_);
+    return false;
+}
+
+void ByteFileDialog::GoUp() {
+    if (folder_ == "/") {
+        return;
+    }
+    const std::size_t slash = folder_.rfind('/');
+    const std::string child = folder_.substr(slash + 1);
+    if (!GoTo(slash == 0 ? std::string("/") : folder_.substr(0, slash))) {
+        return;
+    }
+    // The folder just left is where the user goes on from.
+    if (const int row = entries_->RowOf(child); row >= 0) {
+        const QModelIndex index = entries_->index(row);
+        entryList_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+        entryList_->scrollTo(index);
+    }
+}
+
+void ByteFileDialog::OpenTypedFolder() {
+    GoTo(QStringToBytes(folderField_->text()));
+}
+
+std::string ByteFileDialog::FullPath(std::string_view name) const {
+    return JoinPath(folder_, name);
+}
+
+void ByteFileDialog::Relist() {
+    std::vector<std::u32string> patterns;
+    for (const QString& pattern : FileTypePatterns(filters_.value(fileTypeBox_->currentIndex()))) {
+        patterns.push_back(FromQString(pattern));
+    }
+    entries_->Show(patterns);
+    // A new listing has no selection; a name the user typed stays.
+    selectionOrder_.clear();
+    if (fileNameField_->text() == selectionText_) {
+        fileNameField_->clear();
+    }
+    selectionText_.clear();
+    selectionPaths_.clear();
+}
+
+void ByteFileDialog::SelectionChanged(const QItemSelection& selected,
+                                      const QItemSelection& deselected) {
+    for (const QModelIndex& index : deselected.indexes()) {
+        std::erase(selectionOrder_, index.row());
+    }
+    std::vector<int> added;
+    for (const QModelIndex& index : selected.indexes()) {
+        added.push_back(index.row());
+    }
+    std::sort(added.begin(), added.end());
+    for (const int row : added) {
+        if (std::find(selectionOrder_.begin(), selectionOrder_.end(), row) ==
+            selectionOrder_.end()) {
+            selectionOrder_.push_back(row);
+        }
+    }
+
+    QStringList names;
+    std::vector<std::string> paths;
+    for (const int row : selectionOrder_) {
+        const ByteEntry& entry = entries_->Entry(row);
+        if (!entry.folder) {
+            names << entry.text;
+            paths.push_back(FullPath(entry.bytes));
+        }
+    }
+    QString text;
+    if (names.size() == 1) {
+        text = names.front();
+    } else if (names.size() > 1) {
+        text = QLatin1Char('"') + names.join(QStringLiteral("\" \"")) + QLatin1Char('"');
+    }
+    const bool fieldFollowsSelection = fileNameField_->text() == selectionText_;
+    selectionText_ = text;
+    selectionPaths_ = std::move(paths);
+    if (!selectionPaths_.empty() || fieldFollowsSelection) {
+        fileNameField_->setText(text);
+        ClearProblem();
+    }
+}
+
+void ByteFileDialog::ItemDoubleClicked(const QModelIndex& index) {
+    if (!index.isValid()) {
+        return;
+    }
+    const ByteEntry& entry = entries_->Entry(index.row());
+    if (entry.folder) {
+        GoTo(FullPath(entry.bytes));
+        return;
+    }
+    if (!entryList_->selectionModel()->isSelected(index)) {
+        entryList_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    }
+    AcceptNames();
+}
+
+void ByteFileDialog::OpenClicked() {
+    ClearProblem();
+    if (entryList_->hasFocus()) {
+        const QModelIndexList rows = entryList_->selectionModel()->selectedIndexes();
+        if (rows.size() == 1 && entries_->Entry(rows.front().row()).folder) {
+            GoTo(FullPath(entries_->Entry(rows.front().row()).bytes));
+            return;
+        }
+    }
+    AcceptNames();
+}
+
+void ByteFileDialog::AcceptNames() {
+    const QString text = fileNameField_->text();
+    // The names the selection wrote: their bytes are known exactly.
+    if (!selectionPaths_.empty() && text == selectionText_) {
+        chosen_ = selectionPaths_;
+        accept();
+        return;
+    }
+    const QStringList names = SplitNames(text);
+    if (names.isEmpty()) {
+        const QModelIndexList rows = entryList_->selectionModel()->selectedIndexes();
+        if (rows.size() == 1 && entries_->Entry(rows.front().row()).folder) {
+            GoTo(FullPath(entries_->Entry(rows.front().row()).bytes));
+        } else {
+            QApplication::beep();
+        }
+        return;
+    }
+    // A typed name: the codec gives the very bytes of the entry it shows, so the name is
+    // found as the folder's entry; an absolute path stands as it is.
+    const auto resolve = [this](const QString& name) {
+        const auto pathOf = [this](const QString& typed) {
+            const std::string bytes = QStringToBytes(typed);
+            return typed.startsWith(QLatin1Char('/')) ? bytes : FullPath(bytes);
+        };
+        std::string path = pathOf(name);
+        if (!Exists(path) && name.trimmed() != name && Exists(pathOf(name.trimmed()))) {
+            path = pathOf(name.trimmed());
+        }
+        return path;
+    };
+    if (names.size() == 1) {
+        if (const std::string path = resolve(names.front()); IsFolder(path)) {
+            if (GoTo(path)) {
+                fileNameField_->clear();
+            }
+            return;
+        }
+    } else if (!multiSelect_) {
+        ShowProblem(QStringLiteral("Bitte nur eine Datei wählen."), fileNameField_);
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const QString& name : names) {
+        std::string path = resolve(name);
+        if (!IsFile(path)) {
+            ShowProblem(QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(name), fileNameField_);
+            return;
+        }
+        paths.push_back(std::move(path));
+    }
+    chosen_ = std::move(paths);
+    accept();
+}
+
+void ByteFileDialog::ShowProblem(const QString& text, QWidget* field) {
+    problemLabel_->setText(text);
+    problemLabel_->show();
+    field->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+        edit->selectAll();
+    }
+    QApplication::beep();
+}
+
+void ByteFileDialog::ClearProblem() {
+    problemLabel_->hide();
+    problemLabel_->clear();
+}
+
+bool ByteFileDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        // Enter in the folder field goes there, and does not press Open.
+        if (watched == folderField_ && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            OpenTypedFolder();
+            return true;
+        }
+        if (watched == entryList_ && key == Qt::Key_Backspace) {
+            GoUp();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
