@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QShortcut>
@@ -24,6 +26,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_set>
 
 #include "filelist/kq_open_dialog.h"
 #include "platform/name_codec.h"
@@ -129,6 +132,25 @@ QStringList SplitNames(const QString& text) {
         pos = close + 1;
     }
     return names;
+}
+
+// The home button's picture: the desktop's own where it has one, else a small house (the
+// style's stand-in is a plain folder, which says nothing).
+QIcon HomeIcon(const QColor& ink) {
+    for (const char* name : {"user-home", "go-home"}) {
+        if (QIcon icon = QIcon::fromTheme(QString::fromLatin1(name)); !icon.isNull()) {
+            return icon;
+        }
+    }
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({{4, 16}, {16, 5}, {28, 16}}));
+    painter.drawPolyline(QPolygonF({{8, 13}, {8, 27}, {24, 27}, {24, 13}}));
+    painter.fillRect(QRectF(14, 19, 5, 8), ink);
+    return QIcon(picture);
 }
 
 } // namespace
@@ -284,7 +306,7 @@ ByteFileDialog::ByteFileDialog(const OpenFilesRequest& request, QWidget* parent)
     upButton_->setFocusPolicy(Qt::NoFocus);
     homeButton_ = new QToolButton(this);
     homeButton_->setObjectName(QStringLiteral("homeButton"));
-    homeButton_->setIcon(style()->standardIcon(QStyle::SP_DirHomeIcon));
+    homeButton_->setIcon(HomeIcon(palette().color(QPalette::ButtonText)));
     homeButton_->setToolTip(QStringLiteral("Persönlicher Ordner (Alt+Pos1)"));
     homeButton_->setFocusPolicy(Qt::NoFocus);
 
@@ -294,6 +316,7 @@ ByteFileDialog::ByteFileDialog(const OpenFilesRequest& request, QWidget* parent)
     entryList_->setObjectName(QStringLiteral("entryList"));
     entryList_->setModel(entries_);
     entryList_->setUniformItemSizes(true);
+    entryList_->setIconSize(QSize(16, 16));
     entryList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     entryList_->setSelectionMode(multiSelect_ ? QAbstractItemView::ExtendedSelection
                                               : QAbstractItemView::SingleSelection);
@@ -366,7 +389,10 @@ ByteFileDialog::ByteFileDialog(const OpenFilesRequest& request, QWidget* parent)
     connect(entryList_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ByteFileDialog::SelectionChanged);
     connect(fileTypeBox_, &QComboBox::currentIndexChanged, this, [this] { Relist(); });
-    connect(fileNameField_, &QLineEdit::textEdited, this, [this] { ClearProblem(); });
+    connect(fileNameField_, &QLineEdit::textEdited, this, [this] {
+        fieldFollowsSelection_ = false;
+        ClearProblem();
+    });
     connect(openButton_, &QPushButton::clicked, this, &ByteFileDialog::OpenClicked);
     connect(cancelButton_, &QPushButton::clicked, this, &ByteFileDialog::reject);
 
@@ -444,26 +470,30 @@ void ByteFileDialog::Relist() {
     entries_->Show(patterns);
     // A new listing has no selection; a name the user typed stays.
     selectionOrder_.clear();
-    if (fileNameField_->text() == selectionText_) {
+    selectionPaths_.clear();
+    if (fieldFollowsSelection_) {
         fileNameField_->clear();
     }
-    selectionText_.clear();
-    selectionPaths_.clear();
 }
 
 void ByteFileDialog::SelectionChanged(const QItemSelection& selected,
                                       const QItemSelection& deselected) {
+    // Sets, not searches, so that choosing all of a large folder stays quick.
+    std::unordered_set<int> removed;
     for (const QModelIndex& index : deselected.indexes()) {
-        std::erase(selectionOrder_, index.row());
+        removed.insert(index.row());
+    }
+    if (!removed.empty()) {
+        std::erase_if(selectionOrder_, [&](int row) { return removed.contains(row); });
     }
     std::vector<int> added;
     for (const QModelIndex& index : selected.indexes()) {
         added.push_back(index.row());
     }
     std::sort(added.begin(), added.end());
+    std::unordered_set<int> present(selectionOrder_.begin(), selectionOrder_.end());
     for (const int row : added) {
-        if (std::find(selectionOrder_.begin(), selectionOrder_.end(), row) ==
-            selectionOrder_.end()) {
+        if (present.insert(row).second) {
             selectionOrder_.push_back(row);
         }
     }
@@ -483,11 +513,11 @@ void ByteFileDialog::SelectionChanged(const QItemSelection& selected,
     } else if (names.size() > 1) {
         text = QLatin1Char('"') + names.join(QStringLiteral("\" \"")) + QLatin1Char('"');
     }
-    const bool fieldFollowsSelection = fileNameField_->text() == selectionText_;
-    selectionText_ = text;
     selectionPaths_ = std::move(paths);
-    if (!selectionPaths_.empty() || fieldFollowsSelection) {
+    if (!selectionPaths_.empty() || fieldFollowsSelection_) {
+        // The field holds at most 32767 characters; the chosen paths are kept whole.
         fileNameField_->setText(text);
+        fieldFollowsSelection_ = true;
         ClearProblem();
     }
 }
@@ -522,7 +552,7 @@ void ByteFileDialog::OpenClicked() {
 void ByteFileDialog::AcceptNames() {
     const QString text = fileNameField_->text();
     // The names the selection wrote: their bytes are known exactly.
-    if (!selectionPaths_.empty() && text == selectionText_) {
+    if (fieldFollowsSelection_ && !selectionPaths_.empty()) {
         chosen_ = selectionPaths_;
         accept();
         return;
@@ -554,6 +584,7 @@ void ByteFileDialog::AcceptNames() {
         if (const std::string path = resolve(names.front()); IsFolder(path)) {
             if (GoTo(path)) {
                 fileNameField_->clear();
+                fieldFollowsSelection_ = true;
             }
             return;
         }

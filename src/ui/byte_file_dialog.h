@@ -69,8 +69,8 @@ class ByteFileDialog : public QDialog {
     QStringList filters_;
     bool multiSelect_ = true;
     std::string folder_;
-    std::vector<int> selectionOrder_; // selected rows, in the order they were selected
-    QString selectionText_;           // the file-name field as the selection last wrote it
+    std::vector<int> selectionOrder_;   // selected rows, in the order they were selected
+    bool fieldFollowsSelection_ = true; // the file-name field shows the selection, unedited
     std::vector<std::string> selectionPaths_;
     std::vector<std::string> chosen_;
 

@@ -56,7 +56,7 @@ class ByteFileDialogTest : public ::testing::Test {
     // Shows the dialog as the active window, so focus and keys behave as for a user.
     static void Show(ByteFileDialog& dialog) {
         dialog.show();
-        QApplication::setActiveWindow(&dialog);
+        dialog.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     }
 
@@ -238,6 +238,16 @@ TEST_F(ByteFileDialogTest, MovesBetweenFoldersByMouseKeysAndTypedPaths) {
     auto* folder = Child<QLineEdit>(dialog, "folderField");
     auto* list = Child<QListView>(dialog, "entryList");
 
+    // Tab walks from the folder field through the list and the fields to the buttons.
+    folder->setFocus();
+    QStringList tabOrder;
+    for (int i = 0; i < 6; ++i) {
+        tabOrder << QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(tabOrder, (QStringList{"folderField", "entryList", "fileNameField", "fileTypeBox",
+                                     "openButton", "cancelButton"}));
+
     DoubleClick(dialog, "alt");
     EXPECT_EQ(dialog.Folder(), top + "/alt");
     EXPECT_EQ(folder->text(), BytesToQString(top + "/alt"));
@@ -338,6 +348,25 @@ TEST_F(ByteFileDialogTest, RunHandsBackTheChoiceOrNothing) {
         });
         EXPECT_EQ(RunOpenFilesDialog(Request(0)), c.result);
     }
+}
+
+// More names than the file-name field can hold (32767 characters): all of them still count.
+TEST_F(ByteFileDialogTest, ChoosingAllOfALargeFolderTakesEveryFile) {
+    TempDir big;
+    Paths all;
+    for (int i = 0; i < 2500; ++i) {
+        all.push_back(big.Touch("datei_" + std::to_string(10000 + i) + ".txt"));
+    }
+    OpenFilesRequest request = Request(0);
+    request.initialFolder = big.Path();
+    ByteFileDialog dialog(request);
+    Show(dialog);
+    auto* list = Child<QListView>(dialog, "entryList");
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.ChosenPaths(), all);
 }
 
 } // namespace
