@@ -53,30 +53,12 @@ DigitFilterStep NextDigitFilterStep(std::u32string_view text);
 
 // --- Quick preview ------------------------------------------------------------------------
 
-// The window's fields as the preview reads them. Numeric fields keep their text; they are
-// converted here, in the window's order, so a bad text fails before any side effect.
-struct PreviewFields {
-    std::u32string Name;            // Edit1
-    std::u32string DeleteCount;     // Edit3
-    std::u32string SkipCount;       // Edit2
-    bool SkipFromLeft = false;      // CheckBox11
-    bool PrefixEnabled = false;     // CheckBox3
-    std::u32string PrefixText;      // Edit8
-    bool InsertEnabled = false;     // CheckBox2
-    std::u32string InsertText;      // Edit4
-    bool KeywordEnabled = false;    // CheckBox1
-    std::u32string Keyword;         // Edit6
-    bool KeywordIgnoreCase = false; // CheckBox4
-    bool SearchEnabled = false;     // CheckBox5
-    std::u32string SearchWord;      // Edit9
-    bool SearchIgnoreCase = false;  // CheckBox6
-    bool DeleteEnabled = false;     // CheckBox7
-    bool ReplaceEnabled = false;    // CheckBox8
-    std::u32string Replacement;     // Edit10
-    bool NumberingEnabled = false;  // CheckBox10
-    std::u32string FillPattern;     // ComBoBox1
-    std::u32string StartNumber;     // Edit11
-    std::u32string FileCountText;   // Label5
+// The window's fields as the preview reads them: the options a run reads, plus the sample
+// name and the file count. Numeric fields keep their text; they are converted here, in the
+// window's order, so a bad text fails before any side effect.
+struct PreviewFields : TRenameOptions {
+    std::u32string Name;          // Edit1
+    std::u32string FileCountText; // Label5
 };
 
 struct PreviewPlan {

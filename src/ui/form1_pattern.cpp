@@ -72,26 +72,8 @@ enum class PreviewTrigger { MouseRelease, KeyRelease };
 
 PreviewFields ReadPreviewFields(const TForm1& form) {
     PreviewFields f;
+    static_cast<TRenameOptions&>(f) = form.ReadRenameOptions();
     f.Name = FromQString(form.Edit1->text());
-    f.DeleteCount = FromQString(form.Edit3->text());
-    f.SkipCount = FromQString(form.Edit2->text());
-    f.SkipFromLeft = form.CheckBox11->isChecked();
-    f.PrefixEnabled = form.CheckBox3->isChecked();
-    f.PrefixText = FromQString(form.Edit8->text());
-    f.InsertEnabled = form.CheckBox2->isChecked();
-    f.InsertText = FromQString(form.Edit4->text());
-    f.KeywordEnabled = form.CheckBox1->isChecked();
-    f.Keyword = FromQString(form.Edit6->text());
-    f.KeywordIgnoreCase = form.CheckBox4->isChecked();
-    f.SearchEnabled = form.CheckBox5->isChecked();
-    f.SearchWord = FromQString(form.Edit9->text());
-    f.SearchIgnoreCase = form.CheckBox6->isChecked();
-    f.DeleteEnabled = form.CheckBox7->isChecked();
-    f.ReplaceEnabled = form.CheckBox8->isChecked();
-    f.Replacement = FromQString(form.Edit10->text());
-    f.NumberingEnabled = form.CheckBox10->isChecked();
-    f.FillPattern = FromQString(form.ComBoBox1->currentText());
-    f.StartNumber = FromQString(form.Edit11->text());
     f.FileCountText = FromQString(form.Label5->text());
     return f;
 }

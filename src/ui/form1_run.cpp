@@ -111,7 +111,10 @@ class WindowRenameObserver : public RenameRunObserver {
     TForm1& form_;
 };
 
-TRenameOptions ReadOptions(const TForm1& form) {
+} // namespace
+
+TRenameOptions TForm1::ReadRenameOptions() const {
+    const TForm1& form = *this;
     TRenameOptions options;
     options.DeleteEnabled = form.CheckBox7->isChecked();
     options.DeleteCount = FromQString(form.Edit3->text());
@@ -136,7 +139,7 @@ TRenameOptions ReadOptions(const TForm1& form) {
     return options;
 }
 
-} // namespace
+namespace {} // namespace
 
 void TForm1::Button3Click(QObject* sender) {
     if (ListBox1->Count() == 0) {
@@ -161,7 +164,7 @@ void TForm1::Button3Click(QObject* sender) {
         Edit11->setText(ToQString(startNumber));
     }
 
-    const TRenameOptions options = ReadOptions(*this);
+    const TRenameOptions options = ReadRenameOptions();
     WindowTestRunObserver testObserver(*this);
     const TestRunResult plan =
         PlanTestRun(options, openDialog.SelectedFiles, ListBox1->model()->Lines(),

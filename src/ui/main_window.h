@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/rename_options.h"
 #include "ui/click_label.h"
 #include "ui/dialogs.h"
 #include "ui/list_box.h"
@@ -138,6 +139,8 @@ class TForm1 : public QMainWindow {
     void Ende1Click();
     void Button1Click();
     void Button3Click(QObject* sender); // TEST (Button3) and Rename (Button2)
+    // The rename settings as the controls hold them now.
+    TRenameOptions ReadRenameOptions() const;
     void Button4Click();
     void Button5Click();
     void Button6Click();
