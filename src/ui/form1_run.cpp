@@ -114,32 +114,29 @@ class WindowRenameObserver : public RenameRunObserver {
 } // namespace
 
 TRenameOptions TForm1::ReadRenameOptions() const {
-    const TForm1& form = *this;
     TRenameOptions options;
-    options.DeleteEnabled = form.CheckBox7->isChecked();
-    options.DeleteCount = FromQString(form.Edit3->text());
-    options.SkipCount = FromQString(form.Edit2->text());
-    options.SkipFromLeft = form.CheckBox11->isChecked();
-    options.InsertEnabled = form.CheckBox2->isChecked();
-    options.InsertText = FromQString(form.Edit4->text());
-    options.PrefixEnabled = form.CheckBox3->isChecked();
-    options.PrefixText = FromQString(form.Edit8->text());
-    options.KeywordEnabled = form.CheckBox1->isChecked();
-    options.Keyword = FromQString(form.Edit6->text());
-    options.KeywordIgnoreCase = form.CheckBox4->isChecked();
-    options.SearchEnabled = form.CheckBox5->isChecked();
-    options.SearchWord = FromQString(form.Edit9->text());
-    options.SearchIgnoreCase = form.CheckBox6->isChecked();
-    options.ReplaceEnabled = form.CheckBox8->isChecked();
-    options.Replacement = FromQString(form.Edit10->text());
-    options.NumberingEnabled = form.CheckBox10->isChecked();
-    options.FillPattern = FromQString(form.ComBoBox1->currentText());
-    options.StartNumber = FromQString(form.Edit11->text());
-    options.ProtocolEnabled = form.RenameProtokoll1->isChecked();
+    options.DeleteEnabled = CheckBox7->isChecked();
+    options.DeleteCount = FromQString(Edit3->text());
+    options.SkipCount = FromQString(Edit2->text());
+    options.SkipFromLeft = CheckBox11->isChecked();
+    options.InsertEnabled = CheckBox2->isChecked();
+    options.InsertText = FromQString(Edit4->text());
+    options.PrefixEnabled = CheckBox3->isChecked();
+    options.PrefixText = FromQString(Edit8->text());
+    options.KeywordEnabled = CheckBox1->isChecked();
+    options.Keyword = FromQString(Edit6->text());
+    options.KeywordIgnoreCase = CheckBox4->isChecked();
+    options.SearchEnabled = CheckBox5->isChecked();
+    options.SearchWord = FromQString(Edit9->text());
+    options.SearchIgnoreCase = CheckBox6->isChecked();
+    options.ReplaceEnabled = CheckBox8->isChecked();
+    options.Replacement = FromQString(Edit10->text());
+    options.NumberingEnabled = CheckBox10->isChecked();
+    options.FillPattern = FromQString(ComBoBox1->currentText());
+    options.StartNumber = FromQString(Edit11->text());
+    options.ProtocolEnabled = RenameProtokoll1->isChecked();
     return options;
 }
-
-namespace {} // namespace
 
 void TForm1::Button3Click(QObject* sender) {
     if (ListBox1->Count() == 0) {
