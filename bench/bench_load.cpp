@@ -1,6 +1,6 @@
 // Loading many names: the listing step alone, then into the name list's rows, then into a
-// list box shown on screen, then the whole Load of the main window (offscreen platform).
-// Prints the times; asserts nothing.
+// list box shown on screen, then the whole Load of the main window (offscreen platform),
+// and the first TEST in the window on what was loaded. Prints the times; asserts nothing.
 #include <QApplication>
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
@@ -118,10 +118,39 @@ void BM_LoadInMainWindow(benchmark::State& state) {
     SystemFileSystem().ChangeFolder(savedFolder);
 }
 
+// TEST in the shown main window on loaded names: the options are read, every new name is
+// computed and checked, the rows, error lines and status are written and painted.
+void BM_TestInMainWindow(benchmark::State& state) {
+    const std::string savedFolder = SystemFileSystem().CurrentFolder();
+    {
+        TempDir folder;
+        ScriptedDialogs dialogs;
+        dialogs.paths = MakePaths(static_cast<int>(state.range(0)), folder.Path());
+        RecordingPacer pacer;
+        FixedClock clock;
+        KQOpenDialog openDialog;
+        TForm1 form(TForm1Services{dialogs, pacer, clock, SystemFileSystem(), openDialog});
+        form.show();
+        form.Button1->click();
+        form.Edit2->setText(QStringLiteral("8")); // delete the four characters before "-n.jpg"
+        form.Edit3->setText(QStringLiteral("4"));
+        QApplication::processEvents();
+        for (auto _ : state) {
+            form.Button3->click();
+            form.repaint();
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(form.ListBox3->Count());
+        }
+        state.SetItemsProcessed(state.iterations() * state.range(0));
+    }
+    SystemFileSystem().ChangeFolder(savedFolder);
+}
+
 BENCHMARK(BM_ListNames)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListNamesIntoModel)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListNamesIntoShownListBox)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadInMainWindow)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TestInMainWindow)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
