@@ -26,13 +26,6 @@ constexpr char kProtocolHintStart[] = "Protokoll aus Verzeichnis ";
 constexpr char kProtocolHintEnd[] = "\n\ranzeigen-drucken-zurückbenennen ";
 constexpr int kDropPending = 2;
 
-// Writing the pattern field leaves its selection empty at the start of the text.
-void WritePatternField(QLineEdit* field, const QString& text) {
-    field->setText(text);
-    field->setCursorPosition(0);
-    field->deselect();
-}
-
 // The bytes of a dropped file's path, exactly: percent-decoding the encoded path keeps
 // names that are not valid UTF-8, which Qt's own conversion to a local path would garble.
 // Empty for anything that is not a local file.
@@ -55,7 +48,7 @@ void TForm1::Button1Click() {
     Label7->clear();
     ListBox1->Clear();
     ListBox3->Clear();
-    WritePatternField(Edit1, QString::fromUtf8(kSampleReset));
+    WritePatternField(QString::fromUtf8(kSampleReset));
     Edit2->setText(QString::fromUtf8(kSkipCountReset));
     Edit3->setText(QString::fromUtf8(kDeleteCountReset));
     Edit4->clear();
@@ -87,7 +80,7 @@ void TForm1::Button1Click() {
     ShortestName = DecodeName(listing.ShortestName);
     ListBox1->SetLines(std::move(listing.Rows));
     if (listing.Count > 0) {
-        WritePatternField(Edit1, ToQString(ShortestName));
+        WritePatternField(ToQString(ShortestName));
     }
     Label5->setText(QString::number(listing.Count));
 }

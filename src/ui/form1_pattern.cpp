@@ -4,7 +4,9 @@
 #include <QCoreApplication>
 #include <QFocusEvent>
 #include <QString>
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/build_new_name.h"
 #include "engine/numbering.h"
@@ -15,45 +17,107 @@
 
 namespace {
 
-// Keeps the pattern field's selection when the focus leaves it: the position update reads
-// the selection at the next mouse release, wherever that release happens.
+// Keeps the pattern field's selection as the user made it. The toolkit drops or changes a
+// line edit's selection on its own (when the focus leaves it, when windows are activated
+// again after a message box), while the position update must read the selection the user
+// last made in the field, wherever the next mouse release happens. So the keeper remembers
+// the selection after every mouse or key event the field handles and after every text the
+// program writes (which leaves an empty selection at the caret), shows it again when the
+// focus leaves, and is what the position update reads.
 class SelectionKeeper : public QObject {
   public:
+    static constexpr const char* kName = "Edit1SelectionKeeper";
+
     explicit SelectionKeeper(QLineEdit* field) : QObject(field), field_(field) {
+        setObjectName(QString::fromLatin1(kName));
         field->installEventFilter(this);
+        QObject::connect(field, &QLineEdit::textChanged, this, [this] {
+            if (!redelivering_) {
+                Remember(); // written by the program
+            }
+        });
+        Remember();
+    }
+
+    // The kept selection as [start, end) in UTF-16 units of the field's present text.
+    std::pair<int, int> Selection() const {
+        const int length = static_cast<int>(field_->text().size());
+        const int start = std::clamp(start_, 0, length);
+        const int end = std::clamp(end_, start, length);
+        return {start, end};
+    }
+
+    // Shows the kept selection again if the field lost it.
+    void Restore() {
+        const auto [start, end] = Selection();
+        const int liveStart =
+            field_->hasSelectedText() ? field_->selectionStart() : field_->cursorPosition();
+        const int liveEnd = field_->hasSelectedText() ? field_->selectionEnd() : liveStart;
+        if (liveStart == start && liveEnd == end) {
+            return;
+        }
+        if (start == end) {
+            field_->setCursorPosition(start);
+        } else if (caretAtStart_) {
+            field_->setSelection(end, start - end);
+        } else {
+            field_->setSelection(start, end - start);
+        }
+    }
+
+    void Remember() {
+        if (field_->hasSelectedText()) {
+            start_ = field_->selectionStart();
+            end_ = field_->selectionEnd();
+            caretAtStart_ = field_->cursorPosition() == start_;
+        } else {
+            start_ = end_ = field_->cursorPosition();
+            caretAtStart_ = false;
+        }
     }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != field_ || event->type() != QEvent::FocusOut || redelivering_) {
+        if (watched != field_ || redelivering_ || !Watched(event->type())) {
             return false;
         }
-        const int start = field_->selectionStart();
-        const int length = field_->selectionLength();
-        const bool caretAtStart = field_->cursorPosition() == start;
+        // Let the field handle the event first, then look at what it did.
         redelivering_ = true;
         QCoreApplication::sendEvent(field_, event);
         redelivering_ = false;
-        if (start >= 0 && length > 0 &&
-            (field_->selectionStart() != start || field_->selectionLength() != length)) {
-            if (caretAtStart) {
-                field_->setSelection(start + length, -length);
-            } else {
-                field_->setSelection(start, length);
-            }
+        if (event->type() == QEvent::FocusOut) {
+            Restore();
+        } else {
+            Remember();
         }
         return true;
     }
 
   private:
+    static bool Watched(QEvent::Type type) {
+        switch (type) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::KeyPress:
+        case QEvent::FocusOut:
+            return true;
+        default:
+            return false;
+        }
+    }
+
     QLineEdit* field_;
     bool redelivering_ = false;
+    int start_ = 0;
+    int end_ = 0;
+    bool caretAtStart_ = false;
 };
 
-// Writes the pattern field; the selection is then empty at the start of the text.
-void SetPatternText(TForm1& form, const QString& text) {
-    form.Edit1->setText(text);
-    form.Edit1->setCursorPosition(0);
+SelectionKeeper& KeeperOf(const TForm1& form) {
+    return *static_cast<SelectionKeeper*>(
+        form.Edit1->findChild<QObject*>(QString::fromLatin1(SelectionKeeper::kName)));
 }
 
 // The digit filter of the two count fields. Writing the shortened text runs the filter
@@ -109,14 +173,21 @@ void TForm1::SetUpPatternField() {
     }
 }
 
+void TForm1::WritePatternField(const QString& text) {
+    Edit1->setText(text);
+    Edit1->setCursorPosition(0);
+    KeeperOf(*this).Remember();
+}
+
 void TForm1::Edit1MouseUp() {
     const QString text = Edit1->text();
-    int start = Edit1->cursorPosition();
-    int end = start;
-    if (Edit1->hasSelectedText()) {
-        start = Edit1->selectionStart();
-        end = Edit1->selectionEnd();
+    SelectionKeeper& keeper = KeeperOf(*this);
+    if (Edit1->hasFocus()) {
+        keeper.Remember(); // released over the field itself: its selection is the user's
+    } else {
+        keeper.Restore();
     }
+    const auto [start, end] = keeper.Selection();
     const std::size_t selectionStart = CharactersBefore(text, start);
     const PatternCounts counts =
         CountsFromSelection(CharactersBefore(text, text.size()), selectionStart,
@@ -139,7 +210,7 @@ void TForm1::Edit3Change() {
 }
 
 void TForm1::Label10Click() {
-    SetPatternText(*this, Label10->text());
+    WritePatternField(Label10->text());
 }
 
 void TForm1::ComBoBox1Change() {
@@ -182,6 +253,6 @@ void TForm1::ListBox1DblClick() {
     Label10->setText(oldName);
     Label3->setText(QString::number(row));
     if (CheckBox9->isChecked()) {
-        SetPatternText(*this, oldName);
+        WritePatternField(oldName);
     }
 }

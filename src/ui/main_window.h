@@ -141,6 +141,8 @@ class TForm1 : public QMainWindow {
     void Button3Click(QObject* sender); // TEST (Button3) and Rename (Button2)
     // The rename settings as the controls hold them now.
     TRenameOptions ReadRenameOptions() const;
+    // Writes the pattern field; its selection is then empty at the start of the text.
+    void WritePatternField(const QString& text);
     void Button4Click();
     void Button5Click();
     void Button6Click();

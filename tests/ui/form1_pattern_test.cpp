@@ -76,6 +76,26 @@ TEST_F(PatternFieldTest, ReleaseElsewhereReadsTheSelectionThePatternFieldKept) {
     EXPECT_EQ(Text(form->Edit2), "0");
 }
 
+TEST_F(PatternFieldTest, SelectionTheToolkitDropsElsewhereStillCounts) {
+    MouseSelect(7, 11); // 'Feld'
+    ClickListRow(-1);   // the list has the focus now
+
+    // What the toolkit may do on its own while the field is not focused, e.g. when the
+    // window is activated again after a message box.
+    form->Edit1->deselect();
+    form->Edit1->setCursorPosition(2);
+    ClickListRow(-1);
+    EXPECT_EQ(form->Edit1->selectedText().toStdString(), "Feld");
+    EXPECT_EQ(Text(form->Edit3), "4");
+    EXPECT_EQ(Text(form->Edit2), "3");
+
+    // A click in the field itself is the user's: it sets a caret before the 'l' of 'Feld'.
+    QTest::mouseClick(form->Edit1, Qt::LeftButton, {},
+                      QPoint(XOf(form->Edit1, 10), form->Edit1->height() / 2));
+    EXPECT_EQ(Text(form->Edit3), "0");
+    EXPECT_EQ(Text(form->Edit2), "4");
+}
+
 TEST_F(PatternFieldTest, OptionFieldsRefreshOnlyWhileTheirOptionsAreOn) {
     MouseSelect(7, 11); // 'Feld': Edit3 "4", Edit2 "3"
     const auto stale = [this] {
