@@ -3,8 +3,33 @@
 
 #include "ui/main_window.h"
 
+#include <optional>
+#include <string>
+
 namespace {
 const char* const kUnknownFailure = "Unbekannter Fehler";
+
+// How deep handlers are nested right now, and the failure the outermost one will show.
+int guardDepth = 0;
+std::optional<std::string> pendingFailure;
+} // namespace
+
+GuardScope::GuardScope(TForm1& form) : form_(form) {
+    ++guardDepth;
+}
+
+GuardScope::~GuardScope() {
+    if (--guardDepth == 0 && pendingFailure) {
+        const std::string text = std::move(*pendingFailure);
+        pendingFailure.reset();
+        ShowGeneralError(form_, text.c_str());
+    }
+}
+
+void GuardScope::Fail(const char* text) {
+    if (!pendingFailure) {
+        pendingFailure = text;
+    }
 }
 
 void RestoreOnExit::DisableWindow() {

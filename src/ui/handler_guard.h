@@ -37,9 +37,28 @@ void ShowGeneralError(TForm1& form, const char* text);
 // The text shown for a failure that carries no text of its own.
 const char* UnknownFailureText();
 
+// Handlers run nested (a handler that writes a check box runs that box's handler at once),
+// and a failure must not cross the toolkit's signal code, so each handler catches its own.
+// The box is shown once, by the outermost guard when its handler has ended: a failure
+// repeated by several nested runs of the same handler reaches the user only once.
+class GuardScope {
+  public:
+    explicit GuardScope(TForm1& form);
+    ~GuardScope();
+    GuardScope(const GuardScope&) = delete;
+    GuardScope& operator=(const GuardScope&) = delete;
+
+    // Records a failure's text; the first one of an outermost handler run is shown.
+    void Fail(const char* text);
+
+  private:
+    TForm1& form_;
+};
+
 // Runs body() or body(RestoreOnExit&); a failure thrown by it is shown in the general
 // error box after the scope object has restored the window.
 template <class F> void Guarded(TForm1& form, F&& body) {
+    GuardScope scope(form);
     try {
         RestoreOnExit restore(form);
         if constexpr (std::is_invocable_v<F&, RestoreOnExit&>) {
@@ -48,8 +67,8 @@ template <class F> void Guarded(TForm1& form, F&& body) {
             body();
         }
     } catch (const std::exception& failure) {
-        ShowGeneralError(form, failure.what());
+        scope.Fail(failure.what());
     } catch (...) {
-        ShowGeneralError(form, UnknownFailureText());
+        scope.Fail(UnknownFailureText());
     }
 }

@@ -196,6 +196,21 @@ TEST_F(OptionsTest, SkipCountThatIsNoNumberStopsTheNumberingSetUp) {
     EXPECT_FALSE(form->CheckBox7->isChecked()); // step 1 ran in full
 }
 
+TEST_F(OptionsTest, NestedRunsFailingAlikeShowOneErrorBox) {
+    Click(form->CheckBox2);
+    Click(form->CheckBox1);
+    form->Edit2->setText(QStringLiteral("1a2"));
+    dialogs.boxes.clear();
+    // Numbering unchecks both; each nested run fails at the numbering set-up as well.
+    Click(form->CheckBox10);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].generalError);
+    EXPECT_EQ(dialogs.boxes[0].text, QString::fromUtf8("'1a2' ist kein gültiger Integerwert"));
+    EXPECT_FALSE(form->CheckBox2->isChecked());
+    EXPECT_FALSE(form->CheckBox1->isChecked());
+    EXPECT_TRUE(form->isEnabled());
+}
+
 TEST_F(OptionsTest, DeleteBoxColoursTheDeleteCount) {
     EXPECT_EQ(Background(form->Edit3), ToolTipYellow());
     Click(form->CheckBox7);
