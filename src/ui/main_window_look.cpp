@@ -13,6 +13,7 @@
 #include <QVariant>
 #include <vector>
 
+#include "engine/numbering.h"
 #include "ui/main_window.h"
 
 namespace {
@@ -211,16 +212,13 @@ const Look kLooks[] = {
 };
 // clang-format on
 
-// The fill patterns offered by ComBoBox1.
-const char* const kFillPatterns[] = {"0",    "00",    "000",  "0000",  "00000",   "000000", "X",
-                                     "XX",   "XXX",   "XXXX", "XXXXX", "#",       "##",     "###",
-                                     "####", "#####", "1",    "1234#", "##Hallo."};
-
-const char* const kFirstFillPattern = "00";
-
 // The first lines of the error window.
 const char* const kErrorWindowLines[] = {"   ", "       ",
                                          "                            Fehlerfenster"};
+
+QString Utf8Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QColor ColourOf(Paint paint) {
     switch (paint) {
@@ -409,12 +407,12 @@ void ApplyDesignLook(TForm1& form) {
     form.Edit8->setToolTip(QString());
     form.SetShowHint(form.Edit8, false);
 
-    for (const char* pattern : kFillPatterns) {
-        form.ComBoBox1->addItem(QString::fromUtf8(pattern));
+    for (const std::string_view pattern : kFillPatternEntries) {
+        form.ComBoBox1->addItem(Utf8Text(pattern));
     }
-    form.ComBoBox1->setMaxVisibleItems(static_cast<int>(std::size(kFillPatterns)));
+    form.ComBoBox1->setMaxVisibleItems(static_cast<int>(std::size(kFillPatternEntries)));
     form.ComBoBox1->setCurrentIndex(-1);
-    form.ComBoBox1->setEditText(QString::fromUtf8(kFirstFillPattern));
+    form.ComBoBox1->setEditText(Utf8Text(kInitialFillPattern));
 
     std::vector<std::string> errorLines(std::begin(kErrorWindowLines), std::end(kErrorWindowLines));
     form.ListBox3->SetLines(std::move(errorLines));
