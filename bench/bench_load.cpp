@@ -94,8 +94,10 @@ class ScriptedDialogs : public Dialogs {
     bool SetUpPrinter(QWidget*, QPrinter&) override { return false; }
 };
 
-// A click on Load in the shown main window: reset, dialog, listing, sample, count, painting.
-void BM_LoadInMainWindow(benchmark::State& state) {
+// Times `click` on the shown main window whose open dialog answers with `count` paths;
+// `prepare` runs once before the timing. The current folder is given back afterwards.
+template <class Prepare, class Click>
+void TimeClicksInMainWindow(benchmark::State& state, Prepare prepare, Click click) {
     const std::string savedFolder = SystemFileSystem().CurrentFolder();
     {
         TempDir folder; // the chosen files' folder becomes current; the files need not exist
@@ -106,44 +108,42 @@ void BM_LoadInMainWindow(benchmark::State& state) {
         KQOpenDialog openDialog;
         TForm1 form(TForm1Services{dialogs, pacer, clock, SystemFileSystem(), openDialog});
         form.show();
+        prepare(form);
         QApplication::processEvents();
         for (auto _ : state) {
-            form.Button1->click();
+            click(form);
             form.repaint();
             QApplication::processEvents();
-            benchmark::DoNotOptimize(form.ListBox1->Count());
         }
         state.SetItemsProcessed(state.iterations() * state.range(0));
     }
     SystemFileSystem().ChangeFolder(savedFolder);
 }
 
+// A click on Load in the shown main window: reset, dialog, listing, sample, count, painting.
+void BM_LoadInMainWindow(benchmark::State& state) {
+    TimeClicksInMainWindow(
+        state, [](TForm1&) {},
+        [](TForm1& form) {
+            form.Button1->click();
+            benchmark::DoNotOptimize(form.ListBox1->Count());
+        });
+}
+
 // TEST in the shown main window on loaded names: the options are read, every new name is
 // computed and checked, the rows, error lines and status are written and painted.
 void BM_TestInMainWindow(benchmark::State& state) {
-    const std::string savedFolder = SystemFileSystem().CurrentFolder();
-    {
-        TempDir folder;
-        ScriptedDialogs dialogs;
-        dialogs.paths = MakePaths(static_cast<int>(state.range(0)), folder.Path());
-        RecordingPacer pacer;
-        FixedClock clock;
-        KQOpenDialog openDialog;
-        TForm1 form(TForm1Services{dialogs, pacer, clock, SystemFileSystem(), openDialog});
-        form.show();
-        form.Button1->click();
-        form.Edit2->setText(QStringLiteral("8")); // delete the four characters before "-n.jpg"
-        form.Edit3->setText(QStringLiteral("4"));
-        QApplication::processEvents();
-        for (auto _ : state) {
+    TimeClicksInMainWindow(
+        state,
+        [](TForm1& form) {
+            form.Button1->click();
+            form.Edit2->setText(QStringLiteral("8")); // delete the four characters before "-n.jpg"
+            form.Edit3->setText(QStringLiteral("4"));
+        },
+        [](TForm1& form) {
             form.Button3->click();
-            form.repaint();
-            QApplication::processEvents();
             benchmark::DoNotOptimize(form.ListBox3->Count());
-        }
-        state.SetItemsProcessed(state.iterations() * state.range(0));
-    }
-    SystemFileSystem().ChangeFolder(savedFolder);
+        });
 }
 
 BENCHMARK(BM_ListNames)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -13,8 +13,10 @@
 #include "platform/paths.h"
 #include "protocol/protocol_file.h"
 #include "protocol/rename_back.h"
+#include "ui/handler_guard.h"
 #include "ui/main_window.h"
 #include "ui/protocol_printer.h"
+#include "ui/ui_text.h"
 
 namespace {
 
@@ -44,38 +46,6 @@ constexpr char kProtocolMoved[] = "Protokoll umbenannt nach ";
 constexpr char kProtocolNotMoved[] = "Protokoll konnte nicht umbenannt werden: ";
 constexpr char kAllCopyNamesTaken[] = "alle Namen von Copy_0 bis Copy_100 sind vergeben";
 
-QString Text(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-// Hides the page's commands and Re-Protokoll while the rename back runs and shows them
-// again on every path out of the handler.
-class HiddenPageCommands {
-  public:
-    explicit HiddenPageCommands(TForm1& form)
-        : buttons_{form.Button5, form.Button6, form.Button7, form.Button8, form.Button9} {
-        for (QPushButton* button : buttons_) {
-            button->hide();
-        }
-    }
-    ~HiddenPageCommands() { Restore(); }
-    HiddenPageCommands(const HiddenPageCommands&) = delete;
-    HiddenPageCommands& operator=(const HiddenPageCommands&) = delete;
-
-    void Restore() {
-        if (hidden_) {
-            for (QPushButton* button : buttons_) {
-                button->show();
-            }
-            hidden_ = false;
-        }
-    }
-
-  private:
-    std::vector<QPushButton*> buttons_;
-    bool hidden_ = true;
-};
-
 class ProgressBarProgress : public RenameBackProgress {
   public:
     explicit ProgressBarProgress(QProgressBar* bar) : bar_(bar) {}
@@ -93,9 +63,9 @@ void TForm1::Button6Click() {
     const std::string path = ProtocolPath(openDialog.SelectedPath);
     if (!fs.IsFile(path)) {
         dialogs.Message(BoxKind::Plain,
-                        Text(kNoProtocolStart) + BytesToQString(FolderOf(openDialog.SelectedPath)) +
-                            Text(kBreak) + Text(kNoProtocolChoose) + Text(kBreak) +
-                            Text(kNoProtocolLoad),
+                        Utf8(kNoProtocolStart) + BytesToQString(FolderOf(openDialog.SelectedPath)) +
+                            Utf8(kBreak) + Utf8(kNoProtocolChoose) + Utf8(kBreak) +
+                            Utf8(kNoProtocolLoad),
                         BoxButtons::Ok);
         return;
     }
@@ -116,20 +86,20 @@ void TForm1::Button7Click() {
     const std::string path = ProtocolPath(openDialog.SelectedPath);
     const QString shownPath = BytesToQString(path);
     if (!fs.IsFile(path)) {
-        dialogs.Message(BoxKind::Plain, Text(kNothingToDelete) + shownPath, BoxButtons::Ok);
+        dialogs.Message(BoxKind::Plain, Utf8(kNothingToDelete) + shownPath, BoxButtons::Ok);
         return;
     }
-    if (dialogs.Message(BoxKind::Warning, Text(kDeleteQuestion), BoxButtons::YesNo) == Answer::No) {
+    if (dialogs.Message(BoxKind::Warning, Utf8(kDeleteQuestion), BoxButtons::YesNo) == Answer::No) {
         return;
     }
     const int error = fs.RemoveFile(path);
     if (error != 0) {
         dialogs.Message(BoxKind::Error,
-                        shownPath + Text(kNotDeleted) + QString::fromStdString(IoErrorText(error)),
+                        shownPath + Utf8(kNotDeleted) + QString::fromStdString(IoErrorText(error)),
                         BoxButtons::Ok);
         return;
     }
-    dialogs.Message(BoxKind::Plain, shownPath + Text(kDeleted), BoxButtons::Ok);
+    dialogs.Message(BoxKind::Plain, shownPath + Utf8(kDeleted), BoxButtons::Ok);
 }
 
 void TForm1::Button8Click() {
@@ -141,11 +111,13 @@ void TForm1::Button8Click() {
 }
 
 void TForm1::Button9Click() {
-    if (dialogs.Message(BoxKind::Warning, Text(kRenameBackQuestion), BoxButtons::YesNo) ==
+    if (dialogs.Message(BoxKind::Warning, Utf8(kRenameBackQuestion), BoxButtons::YesNo) ==
         Answer::No) {
         return;
     }
-    HiddenPageCommands hidden(*this);
+    // The page's commands and Re-Protokoll stay hidden while the rename back runs.
+    RestoreOnExit hidden(*this);
+    hidden.Hide({Button5, Button6, Button7, Button8, Button9});
     // The walk lets events through; work on a copy of the lines and the folder of now.
     const std::vector<std::string> lines = ListBox2->model()->Lines();
     const std::string folder = fs.CurrentFolder();
@@ -161,18 +133,18 @@ void TForm1::Button9Click() {
     }
     hidden.Restore();
 
-    QString closing = Text(kRenamedBack);
+    QString closing = Utf8(kRenamedBack);
     switch (result.protocol) {
     case ProtocolOutcome::Renamed:
-        closing += Text(kProtocolMoved) + BytesToQString(result.copyName);
+        closing += Utf8(kProtocolMoved) + BytesToQString(result.copyName);
         break;
     case ProtocolOutcome::AllNamesTaken:
-        closing += Text(kProtocolNotMoved) + Text(kAllCopyNamesTaken);
+        closing += Utf8(kProtocolNotMoved) + Utf8(kAllCopyNamesTaken);
         break;
     case ProtocolOutcome::RenameFailed:
     case ProtocolOutcome::AppendFailed:
         closing +=
-            Text(kProtocolNotMoved) + QString::fromStdString(IoErrorText(result.errorNumber));
+            Utf8(kProtocolNotMoved) + QString::fromStdString(IoErrorText(result.errorNumber));
         break;
     }
     dialogs.Message(BoxKind::Plain, closing, BoxButtons::Ok);
@@ -182,6 +154,6 @@ void TForm1::Button9Click() {
 void TForm1::RenameProtokoll1Click() {
     RenameProtokoll1->setChecked(!RenameProtokoll1->isChecked());
     dialogs.Message(BoxKind::Plain,
-                    Text(RenameProtokoll1->isChecked() ? kProtocolOn : kProtocolOff),
+                    Utf8(RenameProtokoll1->isChecked() ? kProtocolOn : kProtocolOff),
                     BoxButtons::Ok);
 }

@@ -14,6 +14,7 @@
 #include "ui/colours.h"
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
+#include "ui/ui_text.h"
 
 namespace {
 
@@ -46,10 +47,6 @@ void ShowStatus(QLabel* label, const char* text, const QColor* background = null
     if (background != nullptr) {
         SetLabelBackground(label, *background);
     }
-}
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // TEST and Rename show the hourglass while the test run works; however the handler ends,

@@ -38,10 +38,14 @@ void RestoreOnExit::DisableWindow() {
 }
 
 void RestoreOnExit::HideRunButtons() {
-    form_.Button1->hide();
-    form_.Button2->hide();
-    form_.Button3->hide();
-    runButtonsHidden_ = true;
+    Hide({form_.Button1, form_.Button2, form_.Button3});
+}
+
+void RestoreOnExit::Hide(std::initializer_list<QWidget*> controls) {
+    for (QWidget* control : controls) {
+        control->hide();
+        hidden_.push_back(control);
+    }
 }
 
 void RestoreOnExit::Restore() {
@@ -49,12 +53,10 @@ void RestoreOnExit::Restore() {
         form_.setEnabled(true);
         windowDisabled_ = false;
     }
-    if (runButtonsHidden_) {
-        form_.Button1->show();
-        form_.Button2->show();
-        form_.Button3->show();
-        runButtonsHidden_ = false;
+    for (QWidget* control : hidden_) {
+        control->show();
     }
+    hidden_.clear();
 }
 
 void ShowGeneralError(TForm1& form, const char* text) {

@@ -4,9 +4,12 @@
 #pragma once
 
 #include <exception>
+#include <initializer_list>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
+class QWidget;
 class TForm1;
 
 // Remembers what a handler switched off and switches it back on when it goes out of scope,
@@ -23,13 +26,15 @@ class RestoreOnExit {
     // Hides Load, TEST and Rename (Button1, Button3, Button2) until Restore or the end of
     // the scope.
     void HideRunButtons();
+    // Hides these controls until Restore or the end of the scope.
+    void Hide(std::initializer_list<QWidget*> controls);
     // Gives back now what was switched off; nothing happens at the end of the scope then.
     void Restore();
 
   private:
     TForm1& form_;
     bool windowDisabled_ = false;
-    bool runButtonsHidden_ = false;
+    std::vector<QWidget*> hidden_;
 };
 
 // Shows the general error box for a failure's text (UTF-8).

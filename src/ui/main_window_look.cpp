@@ -15,6 +15,7 @@
 
 #include "engine/numbering.h"
 #include "ui/main_window.h"
+#include "ui/ui_text.h"
 
 namespace {
 const char* const kWindowCaption = " Morvelan    Dateinamen-Editor ";
@@ -216,10 +217,6 @@ const Look kLooks[] = {
 const char* const kErrorWindowLines[] = {"   ", "       ",
                                          "                            Fehlerfenster"};
 
-QString Utf8Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QColor ColourOf(Paint paint) {
     switch (paint) {
     case Paint::None:
@@ -408,11 +405,11 @@ void ApplyDesignLook(TForm1& form) {
     form.SetShowHint(form.Edit8, false);
 
     for (const std::string_view pattern : kFillPatternEntries) {
-        form.ComBoBox1->addItem(Utf8Text(pattern));
+        form.ComBoBox1->addItem(Utf8(pattern));
     }
     form.ComBoBox1->setMaxVisibleItems(static_cast<int>(std::size(kFillPatternEntries)));
     form.ComBoBox1->setCurrentIndex(-1);
-    form.ComBoBox1->setEditText(Utf8Text(kInitialFillPattern));
+    form.ComBoBox1->setEditText(Utf8(kInitialFillPattern));
 
     std::vector<std::string> errorLines(std::begin(kErrorWindowLines), std::end(kErrorWindowLines));
     form.ListBox3->SetLines(std::move(errorLines));
