@@ -32,6 +32,10 @@ bool HasLineBreak(std::string_view bytes) {
     return bytes.find_first_of("\r\n") != std::string_view::npos;
 }
 
+bool HasNul(std::string_view bytes) {
+    return bytes.find('\0') != std::string_view::npos;
+}
+
 void AddPair(std::vector<std::string>& lines, std::string name, std::string_view message) {
     lines.push_back(std::move(name));
     lines.emplace_back(message);
@@ -47,7 +51,7 @@ std::u32string StartNumberTextForRun(std::u32string_view startNumberText) {
 }
 
 std::u32string BareNewName(std::u32string_view newName) {
-    const auto pos = newName.find_last_of(U"\\:/");
+    const auto pos = newName.find_last_of(U'/');
     return std::u32string(pos == std::u32string_view::npos ? newName : newName.substr(pos + 1));
 }
 
@@ -119,12 +123,16 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
         const std::string bareBytes = EncodeName(BareNewName(newName));
         if (newName != oldName) {
             runningNumber = NextRunningNumber(runningNumber, oldName, newName);
-            if (!bareBytes.empty() && fs.EntryExists(folder + bareBytes)) {
+            if (!bareBytes.empty() && !HasNul(bareBytes) && fs.EntryExists(folder + bareBytes)) {
                 AddPair(errors, bareBytes, kNameExistsMessage);
             }
         }
         if (HasLineBreak(oldBytes) || HasLineBreak(bareBytes)) {
             AddPair(errors, oldBytes, kLineBreakMessage);
+            result.Excluded[i] = true;
+        }
+        if (HasNul(bareBytes)) {
+            AddPair(errors, oldBytes, kNulMessage);
             result.Excluded[i] = true;
         }
         result.Rows[2 * i + 1] = bareBytes;

@@ -17,6 +17,9 @@ inline constexpr std::string_view kNameExistsMessage = "  Existiert im Verzeichn
 // A name holding CR or LF would split its line of the protocol and shift every later
 // pair, so such a file is reported and left as it is.
 inline constexpr std::string_view kLineBreakMessage = "  Zeilenumbruch im Namen ";
+// The system reads a name only up to a NUL (a pasted text can hold one), so a new name
+// holding NUL would name another file; such a file is reported and left as it is.
+inline constexpr std::string_view kNulMessage = "  Nullzeichen im Namen ";
 
 // The hint field (Edit5): texts and hints.
 inline constexpr std::string_view kHintTooltipAtStart =
@@ -57,7 +60,7 @@ struct TestRunResult {
     // The hint field's text and hint.
     std::string HintText;
     std::string HintTooltip;
-    // Per file: must not be renamed (its name holds a line break).
+    // Per file: must not be renamed (its name holds a line break or NUL).
     std::vector<bool> Excluded;
 
     bool Faulty() const { return !ErrorLines.empty(); }
@@ -66,8 +69,9 @@ struct TestRunResult {
 // The start number field's text as a run uses it: empty becomes "1".
 std::u32string StartNumberTextForRun(std::u32string_view startNumberText);
 
-// The name as it ends up in the folder: everything up to and including the last '\', ':'
-// or '/' is dropped, so no text typed into an option can move a file elsewhere.
+// The name as it ends up in the folder: everything up to and including the last '/' is
+// dropped, so no text typed into an option can move a file elsewhere. Every other
+// character, ':' and '\' too, is an ordinary character of a name.
 std::u32string BareNewName(std::u32string_view newName);
 
 // Runs the checks and computes the new names. `selectedFiles` are the loaded files' full

@@ -16,7 +16,9 @@ class FakeFolder : public FileSystem {
   public:
     explicit FakeFolder(std::set<std::string> names = {}) : names_(std::move(names)) {}
     bool EntryExists(const std::string& path) override {
-        return path.rfind(kFolder, 0) == 0 && names_.count(path.substr(kFolder.size())) > 0;
+        // The kernel reads a path up to its first NUL.
+        const std::string seen(path.c_str());
+        return seen.rfind(kFolder, 0) == 0 && names_.count(seen.substr(kFolder.size())) > 0;
     }
     bool IsFile(const std::string& path) override { return EntryExists(path); }
     int RenameNoReplace(const std::string&, const std::string&) override { return EPERM; }
@@ -205,39 +207,62 @@ TEST(TestRun, HintFieldFollowsTheLastApplicableRule) {
     }
 }
 
-TEST(TestRun, NewNamesStayInTheFolder) {
+// Only '/' separates folders: a new name keeps every other character, an unchanged name
+// stays byte for byte, and a name no file can bear is reported and left alone.
+TEST(TestRun, NewNamesKeepTheirCharactersAndStayInTheFolder) {
+    const std::string lineBreak = "  Zeilenumbruch im Namen ";
+    const std::string nul = "  Nullzeichen im Namen ";
+    const std::string exists = "  Existiert im Verzeichnis ";
     struct Case {
-        std::u32string prefix;
-        std::string newName;
+        const char* label;
+        std::string name;      // the loaded file's bare name
+        std::u32string prefix; // written before the name; empty: nothing changes
+        std::string newName;   // row 2i+1
+        std::vector<std::string> errors;
     };
     const Case cases[] = {
-        {U"sub/", "x.jpg"},   {U"../", "x.jpg"},   {U"C:\\Temp\\", "x.jpg"},
-        {U"a:b_", "b_x.jpg"}, {U"/etc/", "x.jpg"},
+        {"unchanged, colon", "Treffen 10:30.txt", U"", "Treffen 10:30.txt", {}},
+        {"unchanged, backslash", "a\\b.txt", U"", "a\\b.txt", {}},
+        {"unchanged, not UTF-8", "caf\xE9:\\\xFF.txt", U"", "caf\xE9:\\\xFF.txt", {}},
+        {"colon kept", "Foto 12:30.jpg", U"X", "XFoto 12:30.jpg", {}},
+        {"colon in the prefix kept, whole name tested",
+         "x.jpg",
+         U"a:b_",
+         "a:b_x.jpg",
+         {"a:b_x.jpg", exists}},
+        {"backslashes kept", "x.jpg", U"C:\\Temp\\", "C:\\Temp\\x.jpg", {}},
+        {"subfolder cut", "x.jpg", U"sub/", "x.jpg", {}},
+        {"parent folder cut", "x.jpg", U"../", "x.jpg", {}},
+        {"absolute path cut", "x.jpg", U"/etc/", "x.jpg", {}},
+        {"NUL",
+         "a.txt",
+         std::u32string(U"2024\0Z", 6),
+         std::string("2024\0Za.txt", 11),
+         {"a.txt", nul}},
+        {"line break in the new name", "a.txt", U"X\n", "X\na.txt", {"a.txt", lineBreak}},
+        {"line break in the old name",
+         "zwei\nZeilen.jpg",
+         U"X",
+         "Xzwei\nZeilen.jpg",
+         {"zwei\nZeilen.jpg", lineBreak}},
+        {"carriage return in the old name", "cr\r.jpg", U"", "cr\r.jpg", {"cr\r.jpg", lineBreak}},
     };
     for (const Case& c : cases) {
         PlannedRun run;
-        run.options.PrefixEnabled = true;
+        run.options.PrefixEnabled = !c.prefix.empty();
         run.options.PrefixText = c.prefix;
-        run.names = {"x.jpg"};
-        // Only the folder's own entry may count, never one in another folder.
-        run.existing = {"sub/x.jpg", "../x.jpg", "b_x.jpg"};
+        run.names = {c.name};
+        // Only the folder's own entries may count, never one in another folder, and a
+        // name cut at its NUL must not be looked up either.
+        run.existing = {"sub/x.jpg", "../x.jpg", "etc/x.jpg", "a:b_x.jpg", "2024"};
         const TestRunResult result = run.Plan();
-        EXPECT_EQ(NewNames(result), std::vector<std::string>{c.newName});
-        const bool exists = c.newName == "b_x.jpg";
-        EXPECT_EQ(result.Faulty(), exists);
+        ASSERT_EQ(result.Rows.size(), 2u) << c.label;
+        EXPECT_EQ(result.Rows[0], c.name) << c.label;
+        EXPECT_EQ(result.Rows[1], c.newName) << c.label;
+        EXPECT_EQ(result.ErrorLines, c.errors) << c.label;
+        const bool excluded = !c.errors.empty() && c.errors.back() != exists;
+        EXPECT_EQ(result.Excluded, std::vector<bool>{excluded}) << c.label;
     }
-}
-
-TEST(TestRun, NamesWithLineBreaksAreReportedAndExcluded) {
-    PlannedRun run;
-    run.options.PrefixEnabled = true;
-    run.options.PrefixText = U"X";
-    run.names = {"ok.jpg", "zwei\nZeilen.jpg", "cr\r.jpg"};
-    const TestRunResult result = run.Plan();
-    EXPECT_EQ(result.ErrorLines,
-              (std::vector<std::string>{"zwei\nZeilen.jpg", "  Zeilenumbruch im Namen ", "cr\r.jpg",
-                                        "  Zeilenumbruch im Namen "}));
-    EXPECT_EQ(result.Excluded, (std::vector<bool>{false, true, true}));
 }
 
 TEST(TestRun, FieldWithoutANumberFailsTheRun) {
