@@ -17,6 +17,20 @@ constexpr char kCopyInfix[] = "_";
 constexpr int kLastCopyNumber = 100;
 constexpr int kPauseMs = 1;
 
+// Renames the file named `current` back to `earlier`, never replacing a file. A pair
+// that names the same file twice (one the run left as it was) is its own name already:
+// done, as long as the file is there.
+bool GiveNameBack(FileSystem& fs, const std::string& workingFolder, const std::string& current,
+                  const std::string& earlier) {
+    if (!IsBareFileName(current) || !IsBareFileName(earlier)) {
+        return false;
+    }
+    if (current == earlier) {
+        return fs.EntryExists(workingFolder + current);
+    }
+    return fs.RenameNoReplace(workingFolder + current, workingFolder + earlier) == 0;
+}
+
 } // namespace
 
 bool IsBareFileName(const std::string& line) {
@@ -41,9 +55,7 @@ RenameBackResult RenameBack(const std::vector<std::string>& lines, const std::st
         if (j % 2 == 1) {
             const std::string& current = lines[static_cast<std::size_t>(j)];
             const std::string& earlier = lines[static_cast<std::size_t>(j - 1)];
-            const bool tried = IsBareFileName(current) && IsBareFileName(earlier);
-            if (!tried ||
-                fs.RenameNoReplace(workingFolder + current, workingFolder + earlier) != 0) {
+            if (!GiveNameBack(fs, workingFolder, current, earlier)) {
                 result.failures.push_back(current);
                 result.failures.push_back(earlier);
             }

@@ -115,6 +115,25 @@ TEST_F(RenameBackTest, AFileRenamedInTwoRunsEndsWithItsFirstName) {
     EXPECT_EQ(result.failures, (std::vector<std::string>{lines[5], lines[4], lines[1], lines[0]}));
 }
 
+// A file the run left as it was (a loaded protocol file among them) is recorded as an
+// equal pair: it has its name already, and only a file that is gone is a failure.
+TEST_F(RenameBackTest, EqualPairsOfFilesThatAreThereAreDoneAndNotListed) {
+    dir.Touch("same.txt", "same");
+    dir.Touch("x.txt", "renamed");
+    const auto lines = Record({"same.txt", "same.txt", "a.txt", "x.txt", "gone.txt", "gone.txt",
+                               ProtocolFileName, ProtocolFileName});
+
+    const auto result = Run(lines);
+
+    EXPECT_EQ(dir.Read("same.txt"), "same");
+    EXPECT_EQ(dir.Read("a.txt"), "renamed");
+    EXPECT_EQ(result.failures,
+              (std::vector<std::string>{"gone.txt", "gone.txt", lines[1], lines[0]}));
+    // Only the changed pair, the heading pair and the protocol itself were tried.
+    EXPECT_EQ(fs.renames.size(), 3u);
+    EXPECT_EQ(result.protocol, ProtocolOutcome::Renamed);
+}
+
 TEST_F(RenameBackTest, PairsStartAtTheTopAndAnUnpairedLastLineIsSkipped) {
     dir.Touch(ProtocolFileName, "a\r\nb\r\nc\r\n");
     dir.Touch("b", "B");
