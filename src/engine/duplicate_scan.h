@@ -4,6 +4,8 @@
 // with every other.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,16 +15,29 @@ inline constexpr std::string_view kDuplicateRowSeparator = " >>  ";
 inline constexpr std::string_view kDuplicatePairSeparator = "  <-->  ";
 inline constexpr std::string_view kDuplicateMessage = "  Mehrfach nach umbenennen ";
 
+// The report lists equal pairs up to this many lines (two per pair); the pairs beyond are
+// summed up in one closing line, so that the report grows with the number of files, not
+// with its square.
+inline constexpr std::size_t kDuplicateLineLimit = 10000;
+static_assert(kDuplicateLineLimit % 2 == 0, "a listed pair always has both its lines");
+// The closing line: prefix, the number of pairs not listed, suffix.
+inline constexpr std::string_view kDuplicateMorePrefix = "  ... und ";
+inline constexpr std::string_view kDuplicateMoreSuffix =
+    " weitere Paare  Mehrfach nach umbenennen ";
+
 // Rows as in the name list (old name at 2i, new name at 2i+1). For every odd row p in
 // ascending order, every odd row q = 3, 5, ... (q != p) whose new name equals row p once
 // a-z are folded to A-Z adds two lines: row q + " >>  " + q + "  <-->  " + p, then the
-// message. Nothing is compared when there are fewer than 3 rows. `position` (may be
-// empty) is told every row p from 0 to n-1.
+// message. Nothing is compared when there are fewer than 3 rows. After the first
+// kDuplicateLineLimit lines, one closing line tells how many more pairs are equal.
+// `position` (may be empty) is told every row p from 0 to n-1.
 std::vector<std::string> ScanDuplicates(const std::vector<std::string>& rows,
                                         const std::function<void(int)>& position = {});
 
 // The two lines reported for rows q and p.
 void AddDuplicateLines(std::vector<std::string>& lines, const std::string& rowQ, int q, int p);
+// The closing line for `morePairs` equal pairs beyond the listed ones.
+std::string DuplicateClosingLine(std::uint64_t morePairs);
 
 // Bytes with only a-z turned into A-Z.
 std::string FoldAsciiUpperBytes(const std::string& bytes);

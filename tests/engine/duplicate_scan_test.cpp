@@ -2,6 +2,8 @@
 // the plain all-pairs comparison on random name lists.
 #include "engine/duplicate_scan.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -43,6 +45,46 @@ TEST(DuplicateScan, TellsEveryRowAsProgress) {
     std::vector<int> positions;
     ScanDuplicates({"a", "b", "c", "d", "e", "f"}, [&](int p) { positions.push_back(p); });
     EXPECT_EQ(positions, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+// One selection that gives many files the same new name must not fill the memory: the
+// report keeps its first 10,000 lines in the usual order and sums up the rest in one line.
+TEST(DuplicateScan, ListsTheFirstLinesInTheUsualOrderThenCountsTheRest) {
+    struct Case {
+        const char* label;
+        std::vector<std::string> newNames; // file i's new name goes to row 2i+1
+        std::uint64_t notListed;
+    };
+    std::vector<std::string> pairsAfterAUniqueFirst = {"unique"};
+    std::vector<std::string> pairsFromTheFirst;
+    for (int k = 0; k < 2500; ++k) {
+        const std::string name = "n" + std::to_string(k);
+        pairsAfterAUniqueFirst.insert(pairsAfterAUniqueFirst.end(), {name, name});
+        pairsFromTheFirst.insert(pairsFromTheFirst.end(), {name, name});
+    }
+    pairsFromTheFirst.insert(pairsFromTheFirst.end(), {"n2500", "n2500"});
+    const Case cases[] = {
+        {"5,000 pairs, 10,000 lines: all listed", pairsAfterAUniqueFirst, 0},
+        {"one pair more: rows 1 and 3 once, 2,500 later pairs twice", pairsFromTheFirst, 1},
+        {"200 equal names", std::vector<std::string>(200, "IMG.jpg"), 199 * 199 - 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> rows;
+        for (const std::string& name : c.newNames) {
+            rows.insert(rows.end(), {"old", name});
+        }
+        const std::vector<std::string> everyLine = AllPairsDuplicateScan(rows, SIZE_MAX);
+        ASSERT_EQ(everyLine.size(), 10000 + 2 * c.notListed);
+
+        const std::vector<std::string> lines = ScanDuplicates(rows);
+        ASSERT_EQ(lines.size(), c.notListed == 0 ? 10000u : 10001u);
+        EXPECT_TRUE(std::equal(lines.begin(), lines.begin() + 10000, everyLine.begin()));
+        if (c.notListed > 0) {
+            EXPECT_EQ(lines.back(), "  ... und " + std::to_string(c.notListed) +
+                                        " weitere Paare  Mehrfach nach umbenennen ");
+        }
+    }
 }
 
 TEST(DuplicateScan, SameReportAsComparingEveryPair) {
