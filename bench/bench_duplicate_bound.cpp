@@ -58,8 +58,8 @@ int main() {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     const unsigned long long k = kFiles;
-    std::printf("test run, %d equal new names: %.3f s, %zu error lines (all pairs: %llu)\n",
-                kFiles, seconds, plan.ErrorLines.size(), (k - 1) * (k - 1));
+    std::printf("test run, %d equal new names: %.3f s, %zu error lines (all pairs: %llu)\n", kFiles,
+                seconds, plan.ErrorLines.size(), (k - 1) * (k - 1));
     std::printf("first line: %s\n", plan.ErrorLines.front().c_str());
     std::printf("last line:  %s\n", plan.ErrorLines.back().c_str());
     std::printf("peak memory: %.1f MiB (%.1f MiB before the run)\n", PeakKiB() / 1024.0,
