@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 #include "platform/pacer.h"
 #include "platform/paths.h"
+#include "platform/rename_respelling.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
                 // Its own name too, the file merely loaded through a linked folder.
                 renamed = true;
             } else {
-                renamed = !newName.empty() && fs.RenameNoReplace(source, target) == 0;
+                renamed = !newName.empty() && RenameNoReplaceRespelling(fs, source, target) == 0;
             }
             if (!renamed) {
                 ++result.Failures;

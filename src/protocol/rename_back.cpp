@@ -8,6 +8,7 @@
 #include "platform/failure.h"
 #include "platform/file_system.h"
 #include "platform/pacer.h"
+#include "platform/rename_respelling.h"
 #include "protocol/protocol_file.h"
 
 namespace {
@@ -28,7 +29,7 @@ bool GiveNameBack(FileSystem& fs, const std::string& workingFolder, const std::s
     if (current == earlier) {
         return fs.EntryExists(workingFolder + current);
     }
-    return fs.RenameNoReplace(workingFolder + current, workingFolder + earlier) == 0;
+    return RenameNoReplaceRespelling(fs, workingFolder + current, workingFolder + earlier) == 0;
 }
 
 } // namespace

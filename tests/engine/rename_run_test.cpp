@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "engine/test_run.h"
 #include "platform/file_system.h"
+#include "support/case_insensitive_folder.h"
 #include "support/recording_pacer.h"
 #include "support/temp_dir.h"
 
@@ -167,6 +169,33 @@ TEST_F(RenameRunTest, ExcludedFileStaysAndItsPairLeavesTheProtocol) {
                                                          "pos 2", "failed d  x", "pos 0"}));
     EXPECT_EQ(ProtocolRows({"a", "x", "b\nc", "y", "d", "x"}, {false, true, false}),
               (std::vector<std::string>{"a", "x", "d", "x"}));
+}
+
+// On a card that ignores letter case, "Foto.JPG" -> "Foto.jpg": TEST reports the name as
+// existing (the file itself answers to it), and Rename gives the file its new spelling.
+TEST(CaseOnlyRename, TestReportsTheNameAndRenameRespellsTheFile) {
+    CaseInsensitiveFolder card;
+    card.Add("Foto.JPG", "photo");
+    card.Add("foto.png", "other");
+    TRenameOptions options; // "JPG" selected and "jpg" typed in its place
+    options.DeleteCount = U"3";
+    options.InsertEnabled = true;
+    options.InsertText = U"jpg";
+    const std::vector<std::string> files = {card.kFolder + "Foto.JPG"};
+    TestRunObserver quiet;
+    const TestRunResult plan = PlanTestRun(options, files, {"Foto.JPG", ""}, U"1", card, quiet);
+    EXPECT_EQ(plan.Rows[1], "Foto.jpg");
+    EXPECT_EQ(plan.ErrorLines,
+              (std::vector<std::string>{"Foto.jpg", "  Existiert im Verzeichnis "}));
+
+    RecordingPacer pacer;
+    RenameRunObserver none;
+    const RenameRunResult result =
+        ExecuteRenames(files, plan.Rows, plan.Excluded, card, pacer, none);
+    EXPECT_EQ(result.Failures, 0);
+    EXPECT_TRUE(result.ErrorLines.empty());
+    EXPECT_EQ(card.Names(), (std::set<std::string>{"Foto.jpg", "foto.png"}));
+    EXPECT_EQ(card.Content("Foto.jpg"), "photo");
 }
 
 } // namespace

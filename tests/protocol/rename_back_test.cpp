@@ -13,6 +13,7 @@
 
 #include "platform/file_system.h"
 #include "protocol/protocol_file.h"
+#include "support/case_insensitive_folder.h"
 #include "support/fixed_clock.h"
 #include "support/recording_pacer.h"
 #include "support/temp_dir.h"
@@ -302,6 +303,22 @@ TEST_F(RenameBackTest, LinesThatNameNoFileOfTheFolderAreReportedAndNeverTried) {
         EXPECT_FALSE(dir.Has("other/out"));
         ::unlink((work + result.copyName).c_str());
     }
+}
+
+// A card that ignores letter case: the spelling a run changed goes back as well.
+TEST(RenameBackCaseOnly, TheOldSpellingComesBack) {
+    CaseInsensitiveFolder card;
+    card.Add("Foto.jpg", "photo");
+    RecordingPacer pacer;
+    FixedClock clock;
+    RecordingProgress progress;
+
+    const auto result =
+        RenameBack({"Foto.JPG", "Foto.jpg"}, card.kFolder, card, pacer, clock, progress);
+
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_EQ(card.Names(), std::set<std::string>{"Foto.JPG"});
+    EXPECT_EQ(card.Content("Foto.JPG"), "photo");
 }
 
 TEST(ProtocolLineTest, OnlyBareNamesOfTheFolderPass) {

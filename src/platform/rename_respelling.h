@@ -1,0 +1,20 @@
+// Renaming a file to another spelling of its own name where the file system ignores letter
+// case (FAT and exFAT cards and sticks, Windows shares, case-folded folders): there the
+// no-replace rename finds the file itself under the new name and refuses, so the file
+// takes a detour over a fresh name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class FileSystem;
+
+// The fresh name in the file's folder that a respelled file passes through starts with
+// this, followed by the process id and a counter.
+inline constexpr std::string_view kRespellingPassagePrefix = ".Morvelan-";
+
+// Renames `from` to `to`, never replacing another file. When `to` is taken by the very
+// same file (same device and inode) under another spelling, the file is renamed to a
+// fresh name in its folder and from there to `to`, both steps without replacing; when the
+// second step fails, the file gets its old name back. Returns 0 or the error number.
+int RenameNoReplaceRespelling(FileSystem& fs, const std::string& from, const std::string& to);

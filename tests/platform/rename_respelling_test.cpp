@@ -1,0 +1,305 @@
+// A rename to another spelling of the same name on file systems that ignore letter case:
+// through the file-system seam, and on a real case-insensitive file system where the test
+// can mount one.
+#include "platform/rename_respelling.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/file_system.h"
+#include "support/case_insensitive_folder.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+const std::string kCard = CaseInsensitiveFolder::kFolder;
+
+bool IsPassage(const std::string& path) {
+    return path.rfind(kCard + std::string(kRespellingPassagePrefix), 0) == 0;
+}
+
+TEST(RenameRespelling, SameFileUnderAnotherSpellingGoesThroughAFreshName) {
+    struct Case {
+        const char* label;
+        std::string to;
+        // Refuses some renames: (from, to, how many renames came before) -> error or 0.
+        std::function<int(const std::string&, const std::string&, std::size_t)> refuse;
+        int result;
+        std::set<std::string> namesAfter;
+        std::size_t renames;
+    };
+    const Case cases[] = {
+        {"a free name: one step", "Urlaub.jpg", nullptr, 0, {"Urlaub.jpg", "b.txt"}, 1},
+        {"letter case only: away and back under the new spelling",
+         "img_0001.jpg",
+         nullptr,
+         0,
+         {"img_0001.jpg", "b.txt"},
+         3},
+        {"another file bears the name in other letters",
+         "B.TXT",
+         nullptr,
+         EEXIST,
+         {"IMG_0001.JPG", "b.txt"},
+         1},
+        {"the fresh name is taken: the next one",
+         "img_0001.jpg",
+         [](const std::string&, const std::string& to, std::size_t before) {
+             return IsPassage(to) && before == 1 ? EEXIST : 0;
+         },
+         0,
+         {"img_0001.jpg", "b.txt"},
+         4},
+        {"the first step is refused: nothing moves",
+         "img_0001.jpg",
+         [](const std::string&, const std::string& to, std::size_t) {
+             return IsPassage(to) ? EROFS : 0;
+         },
+         EROFS,
+         {"IMG_0001.JPG", "b.txt"},
+         2},
+        {"the second step is refused: the file gets its old name back",
+         "img_0001.jpg",
+         [](const std::string& from, const std::string& to, std::size_t) {
+             return IsPassage(from) && to == kCard + "img_0001.jpg" ? EACCES : 0;
+         },
+         EACCES,
+         {"IMG_0001.JPG", "b.txt"},
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CaseInsensitiveFolder card;
+        card.Add("IMG_0001.JPG", "photo");
+        card.Add("b.txt", "other");
+        if (c.refuse) {
+            card.refuse = [&](const std::string& from, const std::string& to) {
+                return c.refuse(from, to, card.renames.size() - 1);
+            };
+        }
+        EXPECT_EQ(RenameNoReplaceRespelling(card, kCard + "IMG_0001.JPG", kCard + c.to), c.result);
+        EXPECT_EQ(card.Names(), c.namesAfter);
+        EXPECT_EQ(card.renames.size(), c.renames);
+        EXPECT_EQ(card.Content("b.txt"), "other");
+        EXPECT_EQ(card.Content(c.result == 0 ? c.to : "IMG_0001.JPG"), "photo");
+        if (c.renames >= 3) {
+            EXPECT_TRUE(IsPassage(card.renames[1].second));
+        }
+        for (const auto& [from, to] : card.renames) {
+            EXPECT_EQ(from.rfind(kCard, 0), 0u);
+            EXPECT_EQ(to.rfind(kCard, 0), 0u);
+        }
+    }
+}
+
+// Runs a program with its output going to `output`; returns its exit status (-1 when it
+// cannot be started).
+int RunProgram(const std::vector<std::string>& args, const std::string& output) {
+    std::vector<char*> argv;
+    for (const std::string& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = 0;
+    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// A small image with a file system that ignores letter case, loop-mounted in a temporary
+// folder: ext4 with a case-folded folder, else FAT. Folder() is empty when neither could
+// be made; WhyNot() then says why.
+class CaseInsensitiveMount {
+  public:
+    CaseInsensitiveMount() {
+        if (::geteuid() != 0) {
+            whyNot_ = "mounting a file system image needs root";
+            return;
+        }
+        mountPoint_ = dir_.MakeFolder("mnt");
+        const std::string ext4 = TryExt4Casefold();
+        if (!folder_.empty()) {
+            return;
+        }
+        const std::string fat = TryFat();
+        if (folder_.empty()) {
+            whyNot_ = "ext4 with casefold: " + ext4 + "; FAT: " + fat;
+        }
+    }
+    ~CaseInsensitiveMount() { Unmount(); }
+
+    const std::string& Folder() const { return folder_; }
+    const std::string& WhyNot() const { return whyNot_; }
+
+  private:
+    // Runs a program; on failure returns its output (or a note) as the reason.
+    std::string Run(const std::vector<std::string>& args) {
+        const std::string output = dir_ / "output";
+        const int status = RunProgram(args, output);
+        if (status == 0) {
+            return {};
+        }
+        std::ifstream in(output);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string reason = args[0] + (status < 0 ? " could not be run" : " failed");
+        if (!text.str().empty()) {
+            reason += ": " + text.str();
+        }
+        while (!reason.empty() && reason.back() == '\n') {
+            reason.pop_back();
+        }
+        std::replace(reason.begin(), reason.end(), '\n', ' ');
+        return reason;
+    }
+    std::string MakeImage() {
+        const std::string image = dir_ / "image";
+        const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const bool sized = fd >= 0 && ::ftruncate(fd, kImageBytes) == 0;
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        return sized ? image : std::string();
+    }
+    std::string Mount(const std::vector<std::string>& type) {
+        std::vector<std::string> args = {"mount", "-o", "loop"};
+        args.insert(args.end(), type.begin(), type.end());
+        args.insert(args.end(), {dir_ / "image", mountPoint_});
+        std::string reason = Run(args);
+        mounted_ = reason.empty();
+        return reason;
+    }
+    // True when the folder finds a file under another spelling.
+    bool IgnoresCase(const std::string& folder) {
+        std::ofstream(folder + "Probe") << "x";
+        struct stat st {};
+        const bool found = ::lstat((folder + "PROBE").c_str(), &st) == 0;
+        ::unlink((folder + "Probe").c_str());
+        return found;
+    }
+    std::string TryExt4Casefold() {
+        std::string reason;
+        if (MakeImage().empty()) {
+            return "cannot make the image";
+        }
+        if (!(reason = Run({"mkfs.ext4", "-q", "-F", "-O", "casefold", dir_ / "image"})).empty()) {
+            return reason;
+        }
+        if (!(reason = Mount({})).empty()) {
+            if (!std::filesystem::exists("/sys/fs/ext4/features/casefold")) {
+                reason += " (this kernel's ext4 has no casefold: "
+                          "/sys/fs/ext4/features/casefold is missing)";
+            }
+            return reason;
+        }
+        const std::string folder = mountPoint_ + "folded/";
+        ::mkdir(folder.c_str(), 0755);
+        if (!(reason = Run({"chattr", "+F", folder})).empty()) {
+            Unmount();
+            return reason;
+        }
+        if (!IgnoresCase(folder)) {
+            Unmount();
+            return "the case-folded folder still tells letter case apart";
+        }
+        folder_ = folder;
+        return {};
+    }
+    std::string TryFat() {
+        std::string reason;
+        if (MakeImage().empty()) {
+            return "cannot make the image";
+        }
+        if (!(reason = Run({"mkfs.fat", dir_ / "image"})).empty()) {
+            return reason;
+        }
+        if (!(reason = Mount({"-t", "vfat"})).empty()) {
+            return reason;
+        }
+        if (!IgnoresCase(mountPoint_)) {
+            Unmount();
+            return "the FAT folder tells letter case apart";
+        }
+        folder_ = mountPoint_;
+        return {};
+    }
+    void Unmount() {
+        if (mounted_ && ::umount2(mountPoint_.c_str(), 0) != 0) {
+            ::umount2(mountPoint_.c_str(), MNT_DETACH);
+        }
+        mounted_ = false;
+        folder_.clear();
+    }
+
+    static constexpr off_t kImageBytes = 32 << 20;
+    TempDir dir_;
+    std::string mountPoint_;
+    std::string folder_;
+    std::string whyNot_;
+    bool mounted_ = false;
+};
+
+std::set<std::string> NamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "lost+found") {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+std::string ContentOf(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(RenameRespelling, OnARealCaseInsensitiveFileSystem) {
+    CaseInsensitiveMount mount;
+    if (mount.Folder().empty()) {
+        GTEST_SKIP() << "no case-insensitive file system can be mounted here: " << mount.WhyNot();
+    }
+    const std::string folder = mount.Folder();
+    FileSystem& fs = SystemFileSystem();
+    std::ofstream(folder + "IMG_0001.JPG") << "photo";
+    std::ofstream(folder + "b.txt") << "other";
+
+    // What the test run sees, and why a plain no-replace rename cannot do it.
+    EXPECT_TRUE(fs.EntryExists(folder + "img_0001.jpg"));
+    EXPECT_EQ(fs.RenameNoReplace(folder + "IMG_0001.JPG", folder + "img_0001.jpg"), EEXIST);
+
+    EXPECT_EQ(RenameNoReplaceRespelling(fs, folder + "IMG_0001.JPG", folder + "img_0001.jpg"), 0);
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"b.txt", "img_0001.jpg"}));
+    EXPECT_EQ(ContentOf(folder + "img_0001.jpg"), "photo");
+
+    EXPECT_EQ(RenameNoReplaceRespelling(fs, folder + "img_0001.jpg", folder + "B.TXT"), EEXIST);
+    EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"b.txt", "img_0001.jpg"}));
+    EXPECT_EQ(ContentOf(folder + "b.txt"), "other");
+}
+
+} // namespace
