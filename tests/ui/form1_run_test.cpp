@@ -225,6 +225,26 @@ TEST_F(Form1RunTest, RenameWithProtocolRecordsEveryPairAndEmptiesTheList) {
     ExpectWindowUsable();
 }
 
+// Names with ':' and '\\' that no option touches keep them; a NUL pasted into a field makes
+// a name no file can bear: reported, renamed never, and left out of the protocol.
+TEST_F(Form1RunTest, NamesNobodyAskedToChangeStayAndANulNameIsLeftAlone) {
+    Load({"Treffen 10:30.txt", "a\\b.txt", "Urlaub.txt"});
+    form->CheckBox3->setChecked(true);
+    form->Edit8->setText(QStringLiteral("2024") + QChar(0) + QStringLiteral("Z_"));
+    form->CheckBox5->setChecked(true);
+    form->Edit9->setText(QStringLiteral("Urlaub"));
+
+    Rename();
+
+    EXPECT_EQ(Errors(), (Names{"Urlaub.txt", "  Nullzeichen im Namen "}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"Treffen 10:30.txt", "a\\b.txt", "Urlaub.txt",
+                                                  "Morvelan.KQ"}));
+    const Names lines = ReadProtocolLines(dir / "Morvelan.KQ");
+    EXPECT_EQ(Names(lines.begin() + 2, lines.end()),
+              (Names{"Treffen 10:30.txt", "Treffen 10:30.txt", "a\\b.txt", "a\\b.txt"}));
+    ExpectWindowUsable();
+}
+
 // What the window shows at each moment the user can see it: when it repaints during the
 // run, and behind each message box.
 TEST_F(Form1RunTest, RenameShowsEachStageAsItHappens) {
