@@ -174,40 +174,46 @@ class CaseInsensitiveMount {
         std::replace(reason.begin(), reason.end(), '\n', ' ');
         return reason;
     }
-    std::string MakeImage() {
+    // Makes the image with `mkfs` (its last argument is the image) and mounts it with the
+    // given type options.
+    std::string FormatAndMount(std::vector<std::string> mkfs,
+                               const std::vector<std::string>& type) {
         const std::string image = dir_ / "image";
         const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const bool sized = fd >= 0 && ::ftruncate(fd, kImageBytes) == 0;
         if (fd >= 0) {
             ::close(fd);
         }
-        return sized ? image : std::string();
-    }
-    std::string Mount(const std::vector<std::string>& type) {
-        std::vector<std::string> args = {"mount", "-o", "loop"};
-        args.insert(args.end(), type.begin(), type.end());
-        args.insert(args.end(), {dir_ / "image", mountPoint_});
-        std::string reason = Run(args);
+        if (!sized) {
+            return "cannot make the image";
+        }
+        mkfs.push_back(image);
+        if (std::string reason = Run(mkfs); !reason.empty()) {
+            return reason;
+        }
+        std::vector<std::string> mount = {"mount", "-o", "loop"};
+        mount.insert(mount.end(), type.begin(), type.end());
+        mount.insert(mount.end(), {image, mountPoint_});
+        std::string reason = Run(mount);
         mounted_ = reason.empty();
         return reason;
     }
-    // True when the folder finds a file under another spelling.
-    bool IgnoresCase(const std::string& folder) {
+    // Takes the folder when it finds a file under another spelling; else unmounts.
+    std::string UseIfCaseIgnored(const std::string& folder) {
         std::ofstream(folder + "Probe") << "x";
         struct stat st {};
         const bool found = ::lstat((folder + "PROBE").c_str(), &st) == 0;
         ::unlink((folder + "Probe").c_str());
-        return found;
+        if (!found) {
+            Unmount();
+            return "the folder still tells letter case apart";
+        }
+        folder_ = folder;
+        return {};
     }
     std::string TryExt4Casefold() {
-        std::string reason;
-        if (MakeImage().empty()) {
-            return "cannot make the image";
-        }
-        if (!(reason = Run({"mkfs.ext4", "-q", "-F", "-O", "casefold", dir_ / "image"})).empty()) {
-            return reason;
-        }
-        if (!(reason = Mount({})).empty()) {
+        std::string reason = FormatAndMount({"mkfs.ext4", "-q", "-F", "-O", "casefold"}, {});
+        if (!reason.empty()) {
             if (!std::filesystem::exists("/sys/fs/ext4/features/casefold")) {
                 reason += " (this kernel's ext4 has no casefold: "
                           "/sys/fs/ext4/features/casefold is missing)";
@@ -220,30 +226,11 @@ class CaseInsensitiveMount {
             Unmount();
             return reason;
         }
-        if (!IgnoresCase(folder)) {
-            Unmount();
-            return "the case-folded folder still tells letter case apart";
-        }
-        folder_ = folder;
-        return {};
+        return UseIfCaseIgnored(folder);
     }
     std::string TryFat() {
-        std::string reason;
-        if (MakeImage().empty()) {
-            return "cannot make the image";
-        }
-        if (!(reason = Run({"mkfs.fat", dir_ / "image"})).empty()) {
-            return reason;
-        }
-        if (!(reason = Mount({"-t", "vfat"})).empty()) {
-            return reason;
-        }
-        if (!IgnoresCase(mountPoint_)) {
-            Unmount();
-            return "the FAT folder tells letter case apart";
-        }
-        folder_ = mountPoint_;
-        return {};
+        const std::string reason = FormatAndMount({"mkfs.fat"}, {"-t", "vfat"});
+        return reason.empty() ? UseIfCaseIgnored(mountPoint_) : reason;
     }
     void Unmount() {
         if (mounted_ && ::umount2(mountPoint_.c_str(), 0) != 0) {
