@@ -16,5 +16,6 @@ inline constexpr std::string_view kRespellingPassagePrefix = ".Morvelan-";
 // Renames `from` to `to`, never replacing another file. When `to` is taken by the very
 // same file (same device and inode) under another spelling, the file is renamed to a
 // fresh name in its folder and from there to `to`, both steps without replacing; when the
-// second step fails, the file gets its old name back. Returns 0 or the error number.
+// second step fails, the file gets its old name back (should another file have taken that
+// name in the meantime, the file keeps the fresh name). Returns 0 or the error number.
 int RenameNoReplaceRespelling(FileSystem& fs, const std::string& from, const std::string& to);
