@@ -105,6 +105,18 @@ TEST(RenameRespelling, SameFileUnderAnotherSpellingGoesThroughAFreshName) {
     }
 }
 
+// Two hard links are one file under two names too, yet the second name is no spelling of
+// the first: the detour fails at its second step and leaves both names as they were.
+TEST(RenameRespelling, AHardLinkIsNeverReplaced) {
+    TempDir dir;
+    dir.Touch("a.txt", "same file");
+    ASSERT_EQ(::link((dir / "a.txt").c_str(), (dir / "b.txt").c_str()), 0);
+
+    EXPECT_EQ(RenameNoReplaceRespelling(SystemFileSystem(), dir / "a.txt", dir / "b.txt"), EEXIST);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"a.txt", "b.txt"}));
+    EXPECT_EQ(dir.Read("a.txt"), "same file");
+}
+
 // Runs a program with its output going to `output`; returns its exit status (-1 when it
 // cannot be started).
 int RunProgram(const std::vector<std::string>& args, const std::string& output) {
