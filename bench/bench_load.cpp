@@ -92,6 +92,7 @@ class ScriptedDialogs : public Dialogs {
     std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }
     std::optional<QColor> ChooseColor(QWidget*, const QColor&) override { return std::nullopt; }
     bool SetUpPrinter(QWidget*, QPrinter&) override { return false; }
+    QString PrintJobRefusal(const QPrinter&) override { return {}; }
 };
 
 // Times `click` on the shown main window whose open dialog answers with `count` paths;

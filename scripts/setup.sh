@@ -9,6 +9,7 @@ packages=(
   libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick poppler-utils fonts-dejavu-core
   e2fsprogs dosfstools
+  libcups2-dev cups cups-client
 )
 
 missing=()

@@ -7,6 +7,8 @@
 #include <QPrintDialog>
 #include <QPushButton>
 
+#include "ui/print_job_check.h"
+
 namespace {
 const char* const kCaptionWarning = "Warnung";
 const char* const kCaptionError = "Fehler";
@@ -181,4 +183,8 @@ std::optional<QColor> QtDialogs::ChooseColor(QWidget* parent, const QColor& init
 bool QtDialogs::SetUpPrinter(QWidget* parent, QPrinter& printer) {
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
+}
+
+QString QtDialogs::PrintJobRefusal(const QPrinter& printer) {
+    return CupsJobRefusal(printer);
 }

@@ -43,6 +43,9 @@ class Dialogs {
     virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) = 0;
     // The print dialog; false when the user cancels.
     virtual bool SetUpPrinter(QWidget* parent, QPrinter& printer) = 0;
+    // Asked right after a job on that printer closed: the print system's reason when it
+    // refused the job, empty when it took it.
+    virtual QString PrintJobRefusal(const QPrinter& printer) = 0;
 };
 
 // The real dialogs: QMessageBox and Qt's standard dialogs.
@@ -57,6 +60,7 @@ class QtDialogs : public Dialogs {
     std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) override;
     std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override;
     bool SetUpPrinter(QWidget* parent, QPrinter& printer) override;
+    QString PrintJobRefusal(const QPrinter& printer) override;
 
   private:
     QWidget* owner_;

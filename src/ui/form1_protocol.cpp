@@ -36,6 +36,11 @@ constexpr char kProtocolOn[] =
 constexpr char kProtocolOff[] = "      -- Kein Protokoll erstellen -- \r\n ohne dieses,kann das "
                                 "Programm\r\n die Namen nicht zurückbenennen!";
 
+constexpr char kNothingPrinted[] =
+    "Nichts gedruckt: die gewählten Seiten gibt es nicht, das Protokoll füllt ";
+constexpr char kPage[] = " Seite";
+constexpr char kPages[] = " Seiten";
+
 constexpr char kRenameBackQuestion[] =
     " Die Dateinamen können nur zurückbenannt werden \n\r\n\r wenn das  Protokoll  vollständig "
     "ist. Legen Sie   \n\r\n\r für wichtige Daten eine Kopie an.    \n\r\n\r         MÖCHTEN "
@@ -107,7 +112,21 @@ void TForm1::Button8Click() {
     if (!dialogs.SetUpPrinter(this, printer)) {
         return;
     }
-    PrintProtocolLines(printer, ListBox2->model()->Lines(), ListBox2->font());
+    // Named only now: the dialog would build its print-to-file name from the job's name.
+    printer.setDocName(PrintJobName(QStringToBytes(Label6->text()), fs.CurrentFolder()));
+    const PrintedPages pages =
+        PrintProtocolLines(printer, ListBox2->model()->Lines(), ListBox2->font());
+    if (pages.printed == 0) {
+        dialogs.Message(BoxKind::Information,
+                        Utf8(kNothingPrinted) + QString::number(pages.total) +
+                            Utf8(pages.total == 1 ? kPage : kPages),
+                        BoxButtons::Ok);
+        return;
+    }
+    const QString refusal = dialogs.PrintJobRefusal(printer);
+    if (!refusal.isEmpty()) {
+        throw Failure(refusal.toStdString());
+    }
 }
 
 void TForm1::Button9Click() {

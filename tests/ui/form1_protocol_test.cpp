@@ -1,6 +1,7 @@
 // The protocol page through the window: open, back, delete, print, rename back, and the
 // menu switch for protocol writing. Files live in a temporary folder made current.
 #include <QAction>
+#include <QByteArray>
 #include <QFont>
 #include <QPrinter>
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
@@ -64,6 +66,60 @@ std::vector<std::string> TextLines(const std::string& text) {
         lines.push_back(line);
     }
     return lines;
+}
+
+// The lines of each page of a PDF file, as TextLines gives them.
+std::vector<std::vector<std::string>> PdfPages(const QString& pdf) {
+    std::vector<std::vector<std::string>> pages;
+    std::string page;
+    for (char c : PdfText(pdf)) {
+        if (c == '\f') {
+            pages.push_back(TextLines(page));
+            page.clear();
+        } else {
+            page.push_back(c);
+        }
+    }
+    return pages;
+}
+
+// The document title a PDF file carries, as pdfinfo reads it.
+std::string PdfTitle(const QString& pdf) {
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    EXPECT_TRUE(process.waitForFinished(30000)) << "pdfinfo (poppler-utils) is needed";
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("Title:")) {
+            return line.mid(6).trimmed().toStdString();
+        }
+    }
+    return {};
+}
+
+// Numbered lines, enough for a protocol of several pages.
+std::vector<std::string> NumberedLines(int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count; ++i) {
+        lines.push_back("Zeile " + std::to_string(1000 + i));
+    }
+    return lines;
+}
+
+// The lines of a list of pages, one after the other.
+std::vector<std::string> Joined(const std::vector<std::vector<std::string>>& pages) {
+    std::vector<std::string> lines;
+    for (const auto& page : pages) {
+        lines.insert(lines.end(), page.begin(), page.end());
+    }
+    return lines;
+}
+
+// What the user chose in the print dialog besides the printer.
+std::function<void(QPrinter&)> ChosenPages(int from, int to) {
+    return [from, to](QPrinter& printer) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(from, to);
+    };
 }
 
 // A window whose files live in a temporary folder that is the current folder, as after
@@ -433,6 +489,163 @@ TEST(ProtocolPrinterTest, LongLinesWrapAtTheRightEdgeAndPagesFollowWhenFull) {
     EXPECT_EQ(std::vector<std::string>(printed.begin() + static_cast<long>(row), printed.end()),
               std::vector<std::string>(lines.begin() + 1, lines.end()));
     EXPECT_GE(std::count(text.begin(), text.end(), '\f'), 2);
+}
+
+// A protocol of three pages on the page: the whole printout through the window, then pages
+// 2 to 3 chosen in the dialog.
+TEST_F(ProtocolPageTest, PrintingTheChosenPagesGivesExactlyTheirLinesInAJobNamedAfterTheProtocol) {
+    const std::vector<std::string> lines = NumberedLines(150);
+    std::string file;
+    for (const std::string& line : lines) {
+        file += line + "\r\n";
+    }
+    dir.Touch(ProtocolFileName, file);
+    Loaded();
+    form->Button6->click();
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    form->ListBox2->setFont(font);
+    const QString whole = QString::fromStdString(dir / "whole.pdf");
+    const QString chosen = QString::fromStdString(dir / "chosen.pdf");
+    dialogs.printToPdf = whole;
+    form->Button8->click();
+    const auto wholePages = PdfPages(whole);
+    ASSERT_EQ(wholePages.size(), 3u) << "the fixture is meant to fill three pages";
+    ASSERT_EQ(Joined(wholePages), lines);
+
+    dialogs.printToPdf = chosen;
+    dialogs.printChoices = ChosenPages(2, 3);
+    form->Button8->click();
+
+    const auto chosenPages = PdfPages(chosen);
+    ASSERT_EQ(chosenPages.size(), 2u);
+    EXPECT_EQ(chosenPages[0], wholePages[1]);
+    EXPECT_EQ(chosenPages[1], wholePages[2]);
+    std::string folder = dir.Path();
+    folder.pop_back(); // the trailing slash
+    const std::string jobName = "Morvelan.KQ – " + folder;
+    EXPECT_EQ(PdfTitle(chosen), jobName);
+    EXPECT_EQ(dialogs.printJobNames, (std::vector<QString>(2, Q(jobName))));
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(ProtocolPageTest, ChosenPagesBeyondTheLastPrintNothingAndSaySo) {
+    dir.Touch(ProtocolFileName, "eins\r\nzwei\r\n");
+    Loaded();
+    form->Button6->click();
+    dialogs.printToPdf = QString::fromStdString(dir / "none.pdf");
+    dialogs.printChoices = ChosenPages(2, 3);
+
+    form->Button8->click();
+
+    EXPECT_FALSE(dir.Has("none.pdf"));
+    EXPECT_TRUE(dialogs.printJobNames.empty()) << "no job, so nothing to ask about";
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].kind, BoxKind::Information);
+    EXPECT_EQ(dialogs.boxes[0].text, QString::fromUtf8("Nichts gedruckt: die gewählten Seiten gibt "
+                                                       "es nicht, das Protokoll füllt 1 Seite"));
+}
+
+TEST_F(ProtocolPageTest, ARefusedPrintJobShowsTheSystemsReasonInTheErrorBox) {
+    dir.Touch(ProtocolFileName, "eins\r\n");
+    Loaded();
+    form->Button6->click();
+    dialogs.printToPdf = QString::fromStdString(dir / "refused.pdf");
+    dialogs.printRefusal = QString::fromUtf8("Destination \"Büro\" is not accepting jobs.");
+
+    form->Button8->click();
+
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].generalError);
+    EXPECT_EQ(dialogs.boxes[0].caption, QStringLiteral("Selvokari"));
+    EXPECT_EQ(dialogs.boxes[0].text, dialogs.printRefusal);
+    EXPECT_FALSE(form->Panel1->isHidden());
+    EXPECT_EQ(PageLines(), std::vector<std::string>{"eins"});
+    EXPECT_TRUE(PageCommandsShown());
+}
+
+TEST(PrintJobNameTest, NamesTheProtocolFileAndItsFolder) {
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string currentFolder;
+        const char* name;
+    };
+    const std::vector<Case> cases = {
+        {"folder of the path", "/home/anna/Fotos/Morvelan.KQ", "/elsewhere",
+         "Morvelan.KQ – /home/anna/Fotos"},
+        {"bare name: the current folder", "Morvelan.KQ", "/home/anna", "Morvelan.KQ – /home/anna"},
+        {"the root folder keeps its slash", "/Morvelan.KQ", "/x", "Morvelan.KQ – /"},
+        {"umlauts stay", "/home/j\xC3\xBCrgen/Morvelan.KQ", "/", "Morvelan.KQ – /home/jürgen"},
+        {"bytes that are not UTF-8", "/home/b\xFF\xFE/Morvelan.KQ", "/",
+         "Morvelan.KQ – /home/b\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PrintJobName(c.path, c.currentFolder), QString::fromUtf8(c.name)) << c.what;
+    }
+}
+
+// What the user chose in the dialog decides which of the whole printout's pages come out
+// and how often; the breaks stay those of the whole printout.
+TEST(ProtocolPrinterTest, OnlyTheChosenPagesAndCopiesArePrintedWithTheWholePrintoutsBreaks) {
+    TempDir dir;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(16);
+    const std::vector<std::string> lines = NumberedLines(150);
+    const auto print = [&](const std::string& name, const std::function<void(QPrinter&)>& choose) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(dir / name));
+        choose(printer);
+        return PrintProtocolLines(printer, lines, font);
+    };
+    const PrintedPages whole = print("whole.pdf", [](QPrinter&) {});
+    const auto wholePages = PdfPages(QString::fromStdString(dir / "whole.pdf"));
+    ASSERT_EQ(whole.total, 3);
+    ASSERT_EQ(whole.printed, 3);
+    ASSERT_EQ(wholePages.size(), 3u);
+    ASSERT_EQ(Joined(wholePages), lines);
+
+    struct Case {
+        const char* what;
+        int from;
+        int to;
+        int copies;
+        bool collate;
+        std::vector<int> pages; // of the whole printout, in the order printed
+    };
+    const std::vector<Case> cases = {
+        {"pages 2 to 3", 2, 3, 1, false, {2, 3}},
+        {"page 2 only", 2, 2, 1, false, {2}},
+        {"a range past the end", 3, 9, 1, false, {3}},
+        {"two copies, collated", 0, 0, 2, true, {1, 2, 3, 1, 2, 3}},
+        {"two copies of pages 1 to 2, not collated", 1, 2, 2, false, {1, 1, 2, 2}},
+        {"a range beyond the last page", 4, 5, 1, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string(c.what) + ".pdf";
+        const PrintedPages printed = print(name, [&](QPrinter& printer) {
+            if (c.from > 0) {
+                printer.setPrintRange(QPrinter::PageRange);
+                printer.setFromTo(c.from, c.to);
+            }
+            printer.setCopyCount(c.copies);
+            printer.setCollateCopies(c.collate);
+        });
+        EXPECT_EQ(printed.total, 3);
+        const std::set<int> distinct(c.pages.begin(), c.pages.end());
+        EXPECT_EQ(printed.printed, static_cast<int>(distinct.size()));
+        if (c.pages.empty()) {
+            EXPECT_FALSE(dir.Has(name)) << "no job for no page";
+            continue;
+        }
+        std::vector<std::vector<std::string>> expected;
+        for (int page : c.pages) {
+            expected.push_back(wholePages.at(static_cast<std::size_t>(page - 1)));
+        }
+        EXPECT_EQ(PdfPages(QString::fromStdString(dir / name)), expected);
+    }
 }
 
 } // namespace

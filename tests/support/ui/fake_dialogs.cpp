@@ -49,7 +49,15 @@ bool FakeDialogs::SetUpPrinter(QWidget*, QPrinter& printer) {
     }
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(*printToPdf);
+    if (printChoices) {
+        printChoices(printer);
+    }
     return true;
+}
+
+QString FakeDialogs::PrintJobRefusal(const QPrinter& printer) {
+    printJobNames.push_back(printer.docName());
+    return printRefusal;
 }
 
 std::vector<QString> FakeDialogs::Texts() const {

@@ -28,6 +28,7 @@ class FakeDialogs : public Dialogs {
     std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) override;
     std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override;
     bool SetUpPrinter(QWidget* parent, QPrinter& printer) override;
+    QString PrintJobRefusal(const QPrinter& printer) override;
 
     // The texts of the boxes shown so far, in order.
     std::vector<QString> Texts() const;
@@ -49,4 +50,10 @@ class FakeDialogs : public Dialogs {
     int printRequests = 0;
     // Set: the print dialog is confirmed and the printer writes a PDF file to this path.
     std::optional<QString> printToPdf;
+    // Runs on the printer when the dialog is confirmed: what else the user chose there.
+    std::function<void(QPrinter&)> printChoices;
+    // Set: the print system refuses every job with this reason.
+    QString printRefusal;
+    // The name each job had when it was asked about.
+    std::vector<QString> printJobNames;
 };
