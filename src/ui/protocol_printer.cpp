@@ -18,7 +18,7 @@
 namespace {
 
 constexpr char kPrintJobFailed[] = "Der Druckauftrag konnte nicht ausgeführt werden";
-constexpr char kJobNameBetween[] = " – ";
+constexpr char kJobNameBetween[] = " - ";
 constexpr char32_t kFirstByteStandIn = 0xDC80;
 constexpr char32_t kLastByteStandIn = 0xDCFF;
 constexpr char32_t kReplacementCharacter = 0xFFFD;

@@ -27,6 +27,6 @@ PrintedPages PrintProtocolLines(QPrinter& printer, const std::vector<std::string
                                 const QFont& font);
 
 // The name of the print job for a protocol: its file name and its folder, e.g.
-// "Morvelan.KQ – /home/anna/Fotos". A bare file name lies in currentFolder. Bytes that are
-// not UTF-8 show as U+FFFD.
+// "Morvelan.KQ - /home/anna/Fotos" (plain ASCII between: PDF printers make file names of it). A
+// bare file name lies in currentFolder. Bytes that are not UTF-8 show as U+FFFD.
 QString PrintJobName(const std::string& protocolPath, const std::string& currentFolder);

@@ -174,7 +174,7 @@ TEST(CupsPrintTest, ARefusedJobGivesTheSchedulersReasonAndATakenJobCarriesItsNam
                              QStringLiteral("file:///dev/null"), QStringLiteral("-E")}))
         << cups.Output();
     ASSERT_TRUE(cups.Run("cupsreject", {QString::fromUtf8(kQueue)})) << cups.Output();
-    const QString jobName = QString::fromUtf8("Morvelan.KQ – /home/jürgen/Fotos");
+    const QString jobName = QString::fromUtf8("Morvelan.KQ - /home/jürgen/Fotos");
 
     const QString refusal = PrintOn(kQueue, jobName);
 

@@ -523,7 +523,7 @@ TEST_F(ProtocolPageTest, PrintingTheChosenPagesGivesExactlyTheirLinesInAJobNamed
     EXPECT_EQ(chosenPages[1], wholePages[2]);
     std::string folder = dir.Path();
     folder.pop_back(); // the trailing slash
-    const std::string jobName = "Morvelan.KQ – " + folder;
+    const std::string jobName = "Morvelan.KQ - " + folder;
     EXPECT_EQ(PdfTitle(chosen), jobName);
     EXPECT_EQ(dialogs.printJobNames, (std::vector<QString>(2, Q(jobName))));
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -573,12 +573,12 @@ TEST(PrintJobNameTest, NamesTheProtocolFileAndItsFolder) {
     };
     const std::vector<Case> cases = {
         {"folder of the path", "/home/anna/Fotos/Morvelan.KQ", "/elsewhere",
-         "Morvelan.KQ – /home/anna/Fotos"},
-        {"bare name: the current folder", "Morvelan.KQ", "/home/anna", "Morvelan.KQ – /home/anna"},
-        {"the root folder keeps its slash", "/Morvelan.KQ", "/x", "Morvelan.KQ – /"},
-        {"umlauts stay", "/home/j\xC3\xBCrgen/Morvelan.KQ", "/", "Morvelan.KQ – /home/jürgen"},
+         "Morvelan.KQ - /home/anna/Fotos"},
+        {"bare name: the current folder", "Morvelan.KQ", "/home/anna", "Morvelan.KQ - /home/anna"},
+        {"the root folder keeps its slash", "/Morvelan.KQ", "/x", "Morvelan.KQ - /"},
+        {"umlauts stay", "/home/j\xC3\xBCrgen/Morvelan.KQ", "/", "Morvelan.KQ - /home/jürgen"},
         {"bytes that are not UTF-8", "/home/b\xFF\xFE/Morvelan.KQ", "/",
-         "Morvelan.KQ – /home/b\xEF\xBF\xBD\xEF\xBF\xBD"},
+         "Morvelan.KQ - /home/b\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PrintJobName(c.path, c.currentFolder), QString::fromUtf8(c.name)) << c.what;
