@@ -9,7 +9,7 @@ packages=(
   libsodium-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick poppler-utils fonts-dejavu-core
   e2fsprogs dosfstools
-  libcups2-dev cups cups-client
+  libcups2-dev cups-daemon cups-client
 )
 
 missing=()
