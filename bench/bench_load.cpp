@@ -89,8 +89,13 @@ class ScriptedDialogs : public Dialogs {
     std::optional<std::vector<std::string>> OpenFiles(const OpenFilesRequest&) override {
         return paths;
     }
-    std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }
-    std::optional<QColor> ChooseColor(QWidget*, const QColor&) override { return std::nullopt; }
+    std::optional<FontChoice> ChooseFont(QWidget*, const FontChoice&) override {
+        return std::nullopt;
+    }
+    std::optional<QColor> ChooseColor(QWidget*, const QColor&,
+                                      const std::vector<QColor>&) override {
+        return std::nullopt;
+    }
     bool SetUpPrinter(QWidget*, QPrinter&) override { return false; }
     QString PrintJobRefusal(const QPrinter&) override { return {}; }
 };

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth imagemagick poppler-utils fonts-dejavu-core
   e2fsprogs dosfstools
   libcups2-dev cups-daemon cups-client
+  qt6-translations-l10n
 )
 
 missing=()

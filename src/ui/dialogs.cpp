@@ -2,11 +2,11 @@
 #include "ui/dialogs.h"
 
 #include <QColorDialog>
-#include <QFontDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
 
+#include "ui/font_choice_dialog.h"
 #include "ui/print_job_check.h"
 
 namespace {
@@ -163,16 +163,18 @@ std::optional<std::vector<std::string>> QtDialogs::OpenFiles(const OpenFilesRequ
     return RunOpenFilesDialog(request);
 }
 
-std::optional<QFont> QtDialogs::ChooseFont(QWidget* parent, const QFont& initial) {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, parent);
-    if (!ok) {
-        return std::nullopt;
-    }
-    return font;
+std::optional<FontChoice> QtDialogs::ChooseFont(QWidget* parent, const FontChoice& initial) {
+    return RunFontChoiceDialog(parent, initial);
 }
 
-std::optional<QColor> QtDialogs::ChooseColor(QWidget* parent, const QColor& initial) {
+std::optional<QColor> QtDialogs::ChooseColor(QWidget* parent, const QColor& initial,
+                                             const std::vector<QColor>& customColours) {
+    for (int slot = 0; slot < QColorDialog::customCount(); ++slot) {
+        const auto index = static_cast<std::size_t>(slot);
+        const QColor colour = index < customColours.size() ? customColours[index] : QColor();
+        // Qt shows an empty slot white.
+        QColorDialog::setCustomColor(slot, colour.isValid() ? colour : QColor(Qt::white));
+    }
     const QColor colour = QColorDialog::getColor(initial, parent);
     if (!colour.isValid()) {
         return std::nullopt;

@@ -19,6 +19,12 @@ enum class BoxKind { Warning, Error, Information, Confirmation, Plain };
 enum class BoxButtons { Ok, YesNo, OkCancel, YesNoCancel };
 enum class Answer { Ok, Yes, No, Cancel };
 
+// What the font dialog chooses: face, style, size, effects, and the colour of the text.
+struct FontChoice {
+    QFont font;
+    QColor colour;
+};
+
 // The caption of a box of this kind ("Warnung", "Fehler", ..., "Selvokari" for Plain).
 QString BoxCaption(BoxKind kind);
 // The caption of the general error box.
@@ -39,8 +45,10 @@ class Dialogs {
     virtual void GeneralError(const QString& text) = 0;
     // Full paths (bytes) in the dialog's order, or nothing when cancelled.
     virtual std::optional<std::vector<std::string>> OpenFiles(const OpenFilesRequest& request) = 0;
-    virtual std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) = 0;
-    virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) = 0;
+    virtual std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial) = 0;
+    // Sixteen custom colours; an invalid colour is an empty slot.
+    virtual std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial,
+                                              const std::vector<QColor>& customColours) = 0;
     // The print dialog; false when the user cancels.
     virtual bool SetUpPrinter(QWidget* parent, QPrinter& printer) = 0;
     // Asked right after a job on that printer closed: the print system's reason when it
@@ -57,8 +65,9 @@ class QtDialogs : public Dialogs {
     Answer Message(BoxKind kind, const QString& text, BoxButtons buttons) override;
     void GeneralError(const QString& text) override;
     std::optional<std::vector<std::string>> OpenFiles(const OpenFilesRequest& request) override;
-    std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) override;
-    std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override;
+    std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial) override;
+    std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial,
+                                      const std::vector<QColor>& customColours) override;
     bool SetUpPrinter(QWidget* parent, QPrinter& printer) override;
     QString PrintJobRefusal(const QPrinter& printer) override;
 

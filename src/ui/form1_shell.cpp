@@ -1,7 +1,6 @@
 // The window's start-up and close, the end command, hints and help.
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QPalette>
 
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
@@ -47,17 +46,8 @@ void TForm1::FormCreate() {
     }
 
     // The preview takes the name list's colours.
-    QPalette preview = Edit7->palette();
-    const QPalette list = ListBox1->palette();
-    preview.setColor(QPalette::Base, list.color(QPalette::Base));
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        preview.setColor(group, QPalette::Text, list.color(group, QPalette::Text));
-    }
-    Edit7->setPalette(preview);
+    Edit7TakesListBox1Colours();
 }
-
-// Reads the settings file and styles the name list and the protocol list from it.
-void TForm1::ApplyStoredListLook() {}
 
 void TForm1::FormCloseQuery() {
     if (UpdateFlag == kStartUpdaterAtClose) {
@@ -101,6 +91,3 @@ void TForm1::HilfefrSelvokari1Click() {
 
 void TForm1::Info1Click() {}
 
-void TForm1::Button4Click() {}
-
-void TForm1::Button10Click() {}

@@ -185,7 +185,11 @@ class TForm1 : public QMainWindow {
 
   private:
     void CreateControls();
+    // Reads the settings file and styles the name list and the protocol list from it
+    // (form1_settings.cpp).
     void ApplyStoredListLook();
+    // The preview shows in the name list's background and text colour.
+    void Edit7TakesListBox1Colours();
     void HandOverToUpdater();
     void CreateMenu();
     void WireEvents();
@@ -201,4 +205,8 @@ class TForm1 : public QMainWindow {
     // The window follows the mouse from a press on its background until the release.
     bool draggingByHand_ = false;
     QPoint dragOffset_; // the pressed point relative to the window's top left
+    // The font and colour dialogs open with what was last chosen in them; nothing before
+    // their first use.
+    std::optional<FontChoice> lastFontChoice_;
+    std::optional<QColor> lastColour_;
 };

@@ -32,13 +32,15 @@ std::optional<std::vector<std::string>> FakeDialogs::OpenFiles(const OpenFilesRe
     return answer;
 }
 
-std::optional<QFont> FakeDialogs::ChooseFont(QWidget*, const QFont& initial) {
+std::optional<FontChoice> FakeDialogs::ChooseFont(QWidget*, const FontChoice& initial) {
     fontRequests.push_back(initial);
     return fontAnswer;
 }
 
-std::optional<QColor> FakeDialogs::ChooseColor(QWidget*, const QColor& initial) {
+std::optional<QColor> FakeDialogs::ChooseColor(QWidget*, const QColor& initial,
+                                               const std::vector<QColor>& customColours) {
     colorRequests.push_back(initial);
+    customColourRequests.push_back(customColours);
     return colorAnswer;
 }
 

@@ -25,8 +25,9 @@ class FakeDialogs : public Dialogs {
     Answer Message(BoxKind kind, const QString& text, BoxButtons buttons) override;
     void GeneralError(const QString& text) override;
     std::optional<std::vector<std::string>> OpenFiles(const OpenFilesRequest& request) override;
-    std::optional<QFont> ChooseFont(QWidget* parent, const QFont& initial) override;
-    std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial) override;
+    std::optional<FontChoice> ChooseFont(QWidget* parent, const FontChoice& initial) override;
+    std::optional<QColor> ChooseColor(QWidget* parent, const QColor& initial,
+                                      const std::vector<QColor>& customColours) override;
     bool SetUpPrinter(QWidget* parent, QPrinter& printer) override;
     QString PrintJobRefusal(const QPrinter& printer) override;
 
@@ -43,9 +44,10 @@ class FakeDialogs : public Dialogs {
     // Scripted results of the open dialog; when empty the dialog is cancelled.
     std::deque<std::optional<std::vector<std::string>>> openFilesAnswers;
 
-    std::vector<QFont> fontRequests;
-    std::optional<QFont> fontAnswer; // nothing: cancelled
+    std::vector<FontChoice> fontRequests;
+    std::optional<FontChoice> fontAnswer; // nothing: cancelled
     std::vector<QColor> colorRequests;
+    std::vector<std::vector<QColor>> customColourRequests;
     std::optional<QColor> colorAnswer; // nothing: cancelled
     int printRequests = 0;
     // Set: the print dialog is confirmed and the printer writes a PDF file to this path.

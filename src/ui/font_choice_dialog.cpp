@@ -1,0 +1,111 @@
+// The font dialog with its colour choice.
+#include "ui/font_choice_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/ui_text.h"
+
+namespace {
+const char* const kTitle = "Schriftart";
+const char* const kColourLabel = "&Farbe:";
+const char* const kOtherColour = "Benutzerdefiniert";
+const char* const kButtonOk = "OK";
+const char* const kButtonCancel = "Abbrechen";
+constexpr int kSwatchSize = 14;
+
+const struct {
+    int red, green, blue;
+    const char* name;
+} kStandardColours[kStandardColourCount] = {
+    {0, 0, 0, "Schwarz"},         {128, 0, 0, "Kastanienbraun"}, {0, 128, 0, "Grün"},
+    {128, 128, 0, "Olivgrün"},    {0, 0, 128, "Marineblau"},     {128, 0, 128, "Violett"},
+    {0, 128, 128, "Blaugrün"},    {128, 128, 128, "Grau"},       {192, 192, 192, "Silber"},
+    {255, 0, 0, "Rot"},           {0, 255, 0, "Hellgrün"},       {255, 255, 0, "Gelb"},
+    {0, 0, 255, "Blau"},          {255, 0, 255, "Fuchsie"},      {0, 255, 255, "Aquamarin"},
+    {255, 255, 255, "Weiß"},
+};
+
+QIcon Swatch(const QColor& colour) {
+    QPixmap swatch(kSwatchSize, kSwatchSize);
+    swatch.fill(colour);
+    return QIcon(swatch);
+}
+} // namespace
+
+QColor StandardColour(int index) {
+    const auto& entry = kStandardColours[index];
+    return QColor(entry.red, entry.green, entry.blue);
+}
+
+FontChoiceDialog::FontChoiceDialog(QWidget* parent, const FontChoice& initial)
+    : QDialog(parent), initialFace_(initial.font.family()) {
+    setObjectName(QStringLiteral("FontDialog1"));
+    setWindowTitle(Utf8(kTitle));
+
+    // Qt's font choice, without buttons of its own, lives inside this dialog.
+    fonts_ = new QFontDialog(this);
+    fonts_->setWindowFlags(Qt::Widget);
+    fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    fonts_->setCurrentFont(initial.font);
+    shownFace_ = fonts_->currentFont().family();
+    // Escape in the font choice cancels the whole dialog.
+    connect(fonts_, &QDialog::rejected, this, &QDialog::reject);
+    connect(fonts_, &QDialog::accepted, this, &QDialog::accept);
+
+    colours_ = new QComboBox(this);
+    colours_->setObjectName(QStringLiteral("FontColour"));
+    int current = -1;
+    for (int i = 0; i < kStandardColourCount; ++i) {
+        const QColor colour = StandardColour(i);
+        colours_->addItem(Swatch(colour), Utf8(kStandardColours[i].name), colour);
+        if (colour.rgb() == initial.colour.rgb()) {
+            current = i;
+        }
+    }
+    if (current < 0) {
+        colours_->addItem(Swatch(initial.colour), Utf8(kOtherColour), initial.colour);
+        current = kStandardColourCount;
+    }
+    colours_->setCurrentIndex(current);
+
+    auto* colourLabel = new QLabel(Utf8(kColourLabel), this);
+    colourLabel->setBuddy(colours_);
+    auto* colourRow = new QHBoxLayout;
+    colourRow->addWidget(colourLabel);
+    colourRow->addWidget(colours_);
+    colourRow->addStretch(1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(Utf8(kButtonOk));
+    buttons->button(QDialogButtonBox::Cancel)->setText(Utf8(kButtonCancel));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(fonts_);
+    layout->addLayout(colourRow);
+    layout->addWidget(buttons);
+}
+
+FontChoice FontChoiceDialog::Choice() const {
+    QFont font = fonts_->currentFont();
+    if (font.family() == shownFace_) {
+        font.setFamily(initialFace_);
+    }
+    return FontChoice{font, colours_->currentData().value<QColor>()};
+}
+
+std::optional<FontChoice> RunFontChoiceDialog(QWidget* parent, const FontChoice& initial) {
+    FontChoiceDialog dialog(parent, initial);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.Choice();
+}
