@@ -203,6 +203,14 @@ TEST_F(ProfileFileOnDisk, FullDiskLeavesTheOldFileByteIdentical) {
     EXPECT_EQ(dir.Names(), std::set<std::string>{"Morvelan.ini"});
 }
 
+TEST_F(ProfileFileOnDisk, AFifoInThePlaceOfTheFileIsNotReplaced) {
+    ASSERT_EQ(::mkfifo((dir / "fifo.ini").c_str(), 0600), 0);
+    EXPECT_NE(WriteProfileString(dir / "fifo.ini", "Section", "Size", "9"), 0);
+    struct stat info {};
+    ASSERT_EQ(::lstat((dir / "fifo.ini").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
 TEST_F(ProfileFileOnDisk, AFileThatCannotBeReadIsNotReplaced) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "root reads every file";

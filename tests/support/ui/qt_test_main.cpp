@@ -7,6 +7,8 @@
 #include <QStandardPaths>
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
@@ -14,7 +16,16 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "C.UTF-8");
     QLocale::setDefault(QLocale::c());
     QStandardPaths::setTestModeEnabled(true);
+    // The settings file is read from a folder of the tests' own, never the user's.
+    std::string configHome =
+        (std::filesystem::temp_directory_path() / "morvelan-config-XXXXXX").string();
+    if (mkdtemp(configHome.data()) != nullptr) {
+        setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    std::error_code ignored;
+    std::filesystem::remove_all(configHome, ignored);
+    return result;
 }

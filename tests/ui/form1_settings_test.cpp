@@ -1,0 +1,337 @@
+// The stored look of the two lists through the window: reading at start, "Schrift" and
+// "Farbe" with scripted dialogs, the exact bytes written, and a refused write.
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QPushButton>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "support/temp_dir.h"
+#include "support/ui/form_fixture.h"
+#include "ui/font_choice_dialog.h"
+#include "ui/list_look_settings.h"
+#include "ui/main_window_look.h"
+
+namespace {
+
+const QColor kTeal(64, 128, 128); // 8421440
+const QColor kWhite(255, 255, 255);
+
+// Points $XDG_CONFIG_HOME at a fresh folder for one test, before the window is made.
+class ConfigHome {
+  public:
+    ConfigHome() {
+        if (const char* previous = std::getenv("XDG_CONFIG_HOME")) {
+            previous_ = previous;
+        }
+        setenv("XDG_CONFIG_HOME", (dir.Path() + "config").c_str(), 1);
+    }
+    ~ConfigHome() {
+        if (previous_) {
+            setenv("XDG_CONFIG_HOME", previous_->c_str(), 1);
+        } else {
+            unsetenv("XDG_CONFIG_HOME");
+        }
+    }
+    std::string File() const { return dir.Path() + "config/Morvelan.ini"; }
+    void Store(const std::string& content) const {
+        dir.MakeFolder("config");
+        dir.Touch("config/Morvelan.ini", content);
+    }
+    std::string Stored() const { return dir.Read("config/Morvelan.ini"); }
+
+    TempDir dir;
+
+  private:
+    std::optional<std::string> previous_;
+};
+
+class SettingsTest : protected ConfigHome, public FormFixture {
+  protected:
+    // A window started afresh, reading the settings file as it is now.
+    void Restart() { form = MakeForm(); }
+};
+
+QColor TextOf(const QWidget* w) {
+    return w->palette().color(QPalette::Active, QPalette::Text);
+}
+QColor BackOf(const QWidget* w) {
+    return w->palette().color(QPalette::Base);
+}
+QString Sans() {
+    return SansFont(11).family();
+}
+
+FontChoice Choice(const QString& family, int points, const QColor& colour, bool bold = false,
+                  bool italic = false) {
+    QFont font(family);
+    font.setPointSize(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return FontChoice{font, colour};
+}
+
+TEST_F(SettingsTest, WithoutAFileBothListsShowTheDefaults) {
+    for (TListBox* list : {form->ListBox1, form->ListBox2}) {
+        EXPECT_EQ(list->font().family(), Sans());
+        EXPECT_EQ(list->font().pointSize(), 8);
+        EXPECT_EQ(TextOf(list), kWhite);
+        EXPECT_EQ(BackOf(list), kTeal);
+        EXPECT_FALSE(list->font().italic());
+    }
+    EXPECT_TRUE(form->ListBox1->font().bold());
+    EXPECT_FALSE(form->ListBox2->font().bold());
+    EXPECT_EQ(BackOf(form->Edit7), kTeal);
+    EXPECT_EQ(TextOf(form->Edit7), kWhite);
+    EXPECT_FALSE(ConfigHome::dir.Has("config")); // reading creates nothing
+}
+
+struct StoredCase {
+    const char* name;
+    const char* file;
+    QString family1;
+    int points1;
+    QColor text1;
+    QColor back1;
+    QColor back2;
+};
+
+class StoredLook : public SettingsTest, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(StoredLook, IsAppliedAtStart) {
+    const StoredCase& c = GetParam();
+    Store(c.file);
+    Restart();
+    EXPECT_EQ(form->ListBox1->font().family(), c.family1.isEmpty() ? Sans() : c.family1);
+    EXPECT_EQ(form->ListBox1->font().pointSize(), c.points1);
+    EXPECT_TRUE(form->ListBox1->font().bold());
+    EXPECT_EQ(TextOf(form->ListBox1), c.text1);
+    EXPECT_EQ(BackOf(form->ListBox1), c.back1);
+    EXPECT_EQ(BackOf(form->ListBox2), c.back2);
+    // The preview follows the name list.
+    EXPECT_EQ(BackOf(form->Edit7), c.back1);
+    EXPECT_EQ(TextOf(form->Edit7), c.text1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoredLook,
+    ::testing::Values(
+        StoredCase{"rebox_lower_case_red_background", "[rebox]\r\nColorBox=255\r\n", {}, 8,
+                   kWhite, kTeal, QColor(255, 0, 0)},
+        StoredCase{"size_decides_over_hoch", "[Section]\nHoch=-30\nSize=12\n", {}, 12, kWhite,
+                   kTeal, kTeal},
+        StoredCase{"hex_colour_red", "[Section]\nColor=0xFF\n", {}, 8, QColor(255, 0, 0), kTeal,
+                   kTeal},
+        StoredCase{"dollar_colour_green", "[SECTION]\ncolor=$FF00\n", {}, 8, QColor(0, 255, 0),
+                   kTeal, kTeal},
+        StoredCase{"no_number_gives_white", "[Section]\nColor=abc\n", {}, 8, kWhite, kTeal,
+                   kTeal},
+        StoredCase{"empty_name_keeps_the_design_face", "[Section]\nName=\nSize=10\n", {}, 10,
+                   kWhite, kTeal, kTeal},
+        StoredCase{"installed_face_used_as_stored",
+                   "[Section]\nName=DejaVu Sans Mono\nColorBox=16711680\n",
+                   QStringLiteral("DejaVu Sans Mono"), 8, kWhite, QColor(0, 0, 255), kTeal},
+        StoredCase{"missing_face_shows_in_the_design_face", "[Section]\nName=Tahoma\n", {}, 8,
+                   kWhite, kTeal, kTeal},
+        StoredCase{"both_spellings_one_section",
+                   "[ReBox]\nName=x\nColorBox=0\n[Section]\nSize=9\n", {}, 9, kWhite,
+                   kTeal, QColor(0, 0, 0)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StoredFace, IsCutTo31Characters) {
+    EXPECT_EQ(StoredFace("Eine sehr lange Schriftart mit vierzig Z"),
+              QStringLiteral("Eine sehr lange Schriftart mit "));
+    // Characters, not bytes: umlauts count one each.
+    std::string face;
+    for (int i = 0; i < 40; ++i) {
+        face += "\xC3\xA4";
+    }
+    EXPECT_EQ(StoredFace(face).size(), 31);
+    EXPECT_EQ(StoredFace("Arial"), QStringLiteral("Arial"));
+}
+
+TEST_F(SettingsTest, DialogsOpenWithTheirOwnFirstValuesThenWithTheLastChoice) {
+    form->ListBox1->setFont(QFont(QStringLiteral("DejaVu Serif"), 20));
+    form->Button4->click();
+    form->Button10->click();
+    ASSERT_EQ(dialogs.fontRequests.size(), 1u);
+    EXPECT_EQ(dialogs.fontRequests[0].font.family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(dialogs.fontRequests[0].font.pixelSize(), 11);
+    ASSERT_EQ(dialogs.colorRequests.size(), 1u);
+    EXPECT_EQ(dialogs.colorRequests[0], QColor(116, 125, 139));
+    const std::vector<QColor> custom = dialogs.customColourRequests[0];
+    ASSERT_EQ(custom.size(), 16u);
+    EXPECT_EQ(custom[0], QColor(0, 0, 0));
+    EXPECT_EQ(custom[1], QColor(244, 134, 11));
+    EXPECT_EQ(custom[2], QColor(31, 209, 224));
+    EXPECT_EQ(custom[3], QColor(116, 125, 139));
+    for (std::size_t i = 4; i < custom.size(); ++i) {
+        EXPECT_FALSE(custom[i].isValid()) << i;
+    }
+    // Cancelled: nothing changed, nothing written.
+    EXPECT_EQ(form->ListBox1->font().pointSize(), 20);
+    EXPECT_EQ(BackOf(form->ListBox1), kTeal);
+    EXPECT_FALSE(ConfigHome::dir.Has("config"));
+
+    dialogs.fontAnswer = Choice(QStringLiteral("DejaVu Serif"), 14, Qt::red);
+    dialogs.colorAnswer = QColor(1, 2, 3);
+    form->Button4->click();
+    form->Button10->click();
+    dialogs.fontAnswer.reset();
+    dialogs.colorAnswer.reset();
+    form->Button4->click();
+    form->Button10->click();
+    EXPECT_EQ(dialogs.fontRequests[2].font.family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(dialogs.fontRequests[2].font.pointSize(), 14);
+    EXPECT_EQ(dialogs.fontRequests[2].colour, QColor(Qt::red));
+    EXPECT_EQ(dialogs.colorRequests[2], QColor(1, 2, 3));
+}
+
+TEST_F(SettingsTest, FontOnTheProtocolPageChangesOnlyTheProtocolList) {
+    Store("; mine\n[Section]\nName=Keep\n");
+    Restart();
+    const QFont font1 = form->ListBox1->font();
+    const QColor edit7 = BackOf(form->Edit7);
+    form->Panel1->show();
+    dialogs.fontAnswer = Choice(QStringLiteral("DejaVu Serif"), 13, QColor(128, 0, 0));
+    form->Button4->click();
+
+    EXPECT_EQ(form->ListBox2->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(form->ListBox2->font().pointSize(), 13);
+    EXPECT_EQ(TextOf(form->ListBox2), QColor(128, 0, 0));
+    EXPECT_EQ(form->ListBox1->font(), font1);
+    EXPECT_EQ(TextOf(form->ListBox1), kWhite);
+    EXPECT_EQ(BackOf(form->Edit7), edit7);
+    EXPECT_EQ(TextOf(form->Edit7), kWhite);
+    const int hoch = -(13 * form->logicalDpiY() + 36) / 72;
+    EXPECT_EQ(Stored(), "; mine\n[Section]\nName=Keep\n\n[Rebox]\nName=DejaVu Serif\n"
+                        "Color=128\nSize=13\nHoch=" +
+                            std::to_string(hoch) + "\n");
+}
+
+TEST_F(SettingsTest, BoldItalicShowsAtOnceAndComesBackRegular) {
+    form->Panel1->show();
+    dialogs.fontAnswer = Choice(QStringLiteral("DejaVu Serif"), 11, QColor(0, 0, 128), true, true);
+    form->Button4->click();
+    EXPECT_TRUE(form->ListBox2->font().bold());
+    EXPECT_TRUE(form->ListBox2->font().italic());
+
+    Restart();
+    EXPECT_EQ(form->ListBox2->font().family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(form->ListBox2->font().pointSize(), 11);
+    EXPECT_EQ(TextOf(form->ListBox2), QColor(0, 0, 128));
+    EXPECT_FALSE(form->ListBox2->font().bold());
+    EXPECT_FALSE(form->ListBox2->font().italic());
+}
+
+TEST_F(SettingsTest, ColourForTheNameListLeavesThePreviewAlone) {
+    dialogs.colorAnswer = QColor(10, 20, 30);
+    form->Button10->click();
+    EXPECT_EQ(BackOf(form->ListBox1), QColor(10, 20, 30));
+    EXPECT_EQ(BackOf(form->ListBox2), kTeal);
+    EXPECT_EQ(BackOf(form->Edit7), kTeal);
+    // The next font choice brings the preview in line again.
+    dialogs.fontAnswer = Choice(QStringLiteral("DejaVu Serif"), 9, QColor(255, 255, 0));
+    form->Button4->click();
+    EXPECT_EQ(BackOf(form->Edit7), QColor(10, 20, 30));
+    EXPECT_EQ(TextOf(form->Edit7), QColor(255, 255, 0));
+}
+
+TEST_F(SettingsTest, ExactBytesAfterAFontAndAColourChoiceOnAnEmptyFolder) {
+    dialogs.fontAnswer = Choice(QStringLiteral("DejaVu Serif"), 12, QColor(255, 0, 0), true);
+    form->Button4->click();
+    dialogs.colorAnswer = QColor(10, 20, 30);
+    form->Button10->click();
+    form->Panel1->show();
+    form->Button10->click();
+    const int hoch = -(12 * form->logicalDpiY() + 36) / 72;
+    EXPECT_EQ(Stored(), "[Section]\nName=DejaVu Serif\nColor=255\nSize=12\nHoch=" +
+                            std::to_string(hoch) +
+                            "\nColorBox=1971210\n\n[ReBox]\nColorBox=1971210\n");
+    EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+TEST_F(SettingsTest, TheDesignFaceIsWrittenUnderItsOwnName) {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    dialogs.fontAnswer = FontChoice{font, Qt::black};
+    form->Button4->click();
+    EXPECT_EQ(form->ListBox1->font().family(), Sans());
+    EXPECT_EQ(form->ListBox1->font().pixelSize(), 11);
+    EXPECT_EQ(Stored(), "[Section]\nName=MS Sans Serif\nColor=0\nSize=" +
+                            std::to_string((11 * 72 + form->logicalDpiY() / 2) /
+                                           form->logicalDpiY()) +
+                            "\nHoch=-11\n");
+}
+
+struct RefusedCase {
+    const char* name;
+    bool readOnlyFolder; // else a file stands where the folder should be
+};
+
+class RefusedWrite : public SettingsTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedWrite, ShowsTheTextAndKeepsTheWindowUsable) {
+    if (GetParam().readOnlyFolder) {
+        if (::geteuid() == 0) {
+            GTEST_SKIP() << "root writes into read-only folders";
+        }
+        ConfigHome::dir.MakeFolder("config");
+        ASSERT_EQ(::chmod((ConfigHome::dir.Path() + "config").c_str(), 0555), 0);
+    } else {
+        ConfigHome::dir.Touch("config");
+    }
+    dialogs.fontAnswer = Choice(QStringLiteral("DejaVu Serif"), 12, QColor(255, 0, 0));
+    form->Button4->click();
+    ::chmod((ConfigHome::dir.Path() + "config").c_str(), 0755);
+
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_TRUE(dialogs.boxes[0].generalError);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              QString::fromStdString("In " + File() + " kann nicht geschrieben werden"));
+    // The new look stays for this run; the window goes on.
+    EXPECT_EQ(form->ListBox1->font().pointSize(), 12);
+    EXPECT_TRUE(form->isEnabled());
+    dialogs.colorAnswer = QColor(1, 1, 1);
+    form->Button10->click();
+    EXPECT_EQ(BackOf(form->ListBox1), QColor(1, 1, 1));
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedWrite,
+                         ::testing::Values(RefusedCase{"read_only_folder", true},
+                                           RefusedCase{"file_in_place_of_the_folder", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FontChoiceDialogTest, OffersSixteenColoursAndKeepsAnUntouchedFaceName) {
+    QFont first(QStringLiteral("MS Sans Serif"));
+    first.setPixelSize(11);
+    FontChoiceDialog dialog(nullptr, FontChoice{first, Qt::black});
+    ASSERT_EQ(dialog.Colours()->count(), kStandardColourCount);
+    EXPECT_EQ(dialog.Colours()->currentIndex(), 0);
+    EXPECT_EQ(dialog.Colours()->itemData(15).value<QColor>(), QColor(255, 255, 255));
+    EXPECT_EQ(dialog.Choice().font.family(), QStringLiteral("MS Sans Serif"));
+
+    dialog.Colours()->setCurrentIndex(9);
+    QFont serif(QStringLiteral("DejaVu Serif"));
+    serif.setPointSize(14);
+    serif.setStrikeOut(true);
+    serif.setUnderline(true);
+    dialog.Fonts()->setCurrentFont(serif);
+    const FontChoice chosen = dialog.Choice();
+    EXPECT_EQ(chosen.font.family(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(chosen.font.pointSize(), 14);
+    EXPECT_TRUE(chosen.font.strikeOut());
+    EXPECT_TRUE(chosen.font.underline());
+    EXPECT_EQ(chosen.colour, QColor(255, 0, 0));
+
+    // A colour that is none of the sixteen is offered as it is.
+    FontChoiceDialog other(nullptr, FontChoice{serif, QColor(1, 2, 3)});
+    EXPECT_EQ(other.Colours()->count(), kStandardColourCount + 1);
+    EXPECT_EQ(other.Choice().colour, QColor(1, 2, 3));
+}
+
+} // namespace
