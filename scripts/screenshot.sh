@@ -10,10 +10,12 @@ mkdir -p "$(dirname "$OUT")"
 OUT="$(cd "$(dirname "$OUT")" && pwd)/$(basename "$OUT")"
 PROGRAM="$(pwd)/$BUILD_DIR/src/morvelan"
 # A private runtime folder, so a program already running for this user does not stop the
-# start as a second instance.
+# start as a second instance; a private configuration folder, so the picture shows the
+# lists without the user's stored look.
 RUNTIME="$(mktemp -d)"
-trap 'rm -rf "$RUNTIME"' EXIT
-XDG_RUNTIME_DIR="$RUNTIME" xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+CONFIG="$(mktemp -d)"
+trap 'rm -rf "$RUNTIME" "$CONFIG"' EXIT
+XDG_RUNTIME_DIR="$RUNTIME" XDG_CONFIG_HOME="$CONFIG" xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$1" &
   pid=$!
   sleep "${SHOT_DELAY:-3}"

@@ -5,6 +5,9 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
 
 #include "ui/font_choice_dialog.h"
 #include "ui/print_job_check.h"
@@ -20,6 +23,8 @@ const char* const kButtonYes = "&Ja";
 const char* const kButtonNo = "&Nein";
 const char* const kButtonOk = "OK";
 const char* const kButtonCancel = "Abbrechen";
+// A folder that can never be created.
+const char* const kNoSettingsFolder = "/dev/null";
 
 QMessageBox::Icon IconOf(BoxKind kind) {
     switch (kind) {
@@ -169,6 +174,16 @@ std::optional<FontChoice> QtDialogs::ChooseFont(QWidget* parent, const FontChoic
 
 std::optional<QColor> QtDialogs::ChooseColor(QWidget* parent, const QColor& initial,
                                              const std::vector<QColor>& customColours) {
+    // Qt keeps the colour dialog's custom colours in a settings file of its own that every
+    // Qt program shares. Ours are set afresh at each opening, so while the dialog lives that
+    // file is pointed at a place that cannot be written: the program leaves no file behind
+    // and the user's custom colours of other programs stay as they are.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromLatin1(kNoSettingsFolder));
+    const auto restoreSettingsFolder = qScopeGuard([] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    });
     for (int slot = 0; slot < QColorDialog::customCount(); ++slot) {
         const auto index = static_cast<std::size_t>(slot);
         const QColor colour = index < customColours.size() ? customColours[index] : QColor();

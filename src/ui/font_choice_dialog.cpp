@@ -53,6 +53,7 @@ FontChoiceDialog::FontChoiceDialog(QWidget* parent, const FontChoice& initial)
     fonts_ = new QFontDialog(this);
     fonts_->setWindowFlags(Qt::Widget);
     fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+    fonts_->setSizeGripEnabled(false);
     fonts_->setCurrentFont(initial.font);
     shownFace_ = fonts_->currentFont().family();
     // Escape in the font choice cancels the whole dialog.

@@ -176,7 +176,9 @@ TEST_F(MainWindowTest, PreviewTakesTheNameListColours) {
     const QPalette preview = form->Edit7->palette();
     EXPECT_EQ(preview.color(QPalette::Base), list.color(QPalette::Base));
     EXPECT_EQ(preview.color(QPalette::Text), list.color(QPalette::Text));
-    EXPECT_EQ(list.color(QPalette::Text), QColor(0, 0, 128));
+    // Without a settings file: white on the stored look's default background.
+    EXPECT_EQ(list.color(QPalette::Text), QColor(255, 255, 255));
+    EXPECT_EQ(list.color(QPalette::Base), QColor(64, 128, 128));
 }
 
 TEST_F(MainWindowTest, MenuEntriesAndCheckMarks) {
