@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -95,6 +98,36 @@ TEST(DialogsTest, RealBoxAnswersEnterAndEscapeAsOurBoxesDo) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(seen, expected);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The real colour dialog opens with the given colour and custom colours, answers with the
+// chosen colour, and leaves no settings file of Qt's behind.
+TEST(DialogsTest, RealColourDialogPresetsCustomColoursAndWritesNoFile) {
+    const QString qtSettings =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+        QStringLiteral("/QtProject.conf");
+    QFile::remove(qtSettings);
+    const std::vector<QColor> custom = {QColor(0, 0, 0), QColor(244, 134, 11),
+                                        QColor(31, 209, 224), QColor(116, 125, 139)};
+    QColor shown;
+    QTimer::singleShot(0, [&shown] {
+        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = dialog->currentColor();
+        dialog->setCurrentColor(QColor(1, 2, 3));
+        dialog->accept();
+    });
+    QtDialogs dialogs;
+    EXPECT_EQ(dialogs.ChooseColor(nullptr, QColor(116, 125, 139), custom), QColor(1, 2, 3));
+    EXPECT_EQ(shown, QColor(116, 125, 139));
+    EXPECT_EQ(QColorDialog::customColor(1), QColor(244, 134, 11));
+    EXPECT_EQ(QColorDialog::customColor(4), QColor(Qt::white)); // empty
+    EXPECT_FALSE(QFile::exists(qtSettings));
 }
 
 } // namespace
