@@ -286,7 +286,6 @@ TEST_P(RefusedWrite, ShowsTheTextAndKeepsTheWindowUsable) {
     }
     dialogs.fontAnswer = Choice(QStringLiteral("DejaVu Serif"), 12, QColor(255, 0, 0));
     form->Button4->click();
-    ::chmod((ConfigHome::dir.Path() + "config").c_str(), 0755);
 
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_TRUE(dialogs.boxes[0].generalError);
@@ -299,6 +298,7 @@ TEST_P(RefusedWrite, ShowsTheTextAndKeepsTheWindowUsable) {
     form->Button10->click();
     EXPECT_EQ(BackOf(form->ListBox1), QColor(1, 1, 1));
     EXPECT_EQ(dialogs.boxes.size(), 2u);
+    ::chmod((ConfigHome::dir.Path() + "config").c_str(), 0755);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusedWrite,
