@@ -237,7 +237,8 @@ ProfileText ProfileText::Parse(std::string_view bytes) {
             profile.lines_.push_back({text.substr(start), {}});
             break;
         }
-        const std::size_t endLength = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
+        const std::size_t endLength =
+            text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1;
         profile.lines_.push_back({text.substr(start, end - start), text.substr(end, endLength)});
         start = end + endLength;
     }

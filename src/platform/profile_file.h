@@ -76,5 +76,4 @@ int ReadProfileInteger(const std::string& path, std::string_view section, std::s
 // a crash or a full disk leaves either the old file or the new one. Returns 0 or the error
 // number; a file that exists but cannot be read is left alone.
 int WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
-                       std::string_view value,
-                       FileReplaceSteps& steps = SystemFileReplaceSteps());
+                       std::string_view value, FileReplaceSteps& steps = SystemFileReplaceSteps());

@@ -24,11 +24,11 @@ const struct {
     int red, green, blue;
     const char* name;
 } kStandardColours[kStandardColourCount] = {
-    {0, 0, 0, "Schwarz"},         {128, 0, 0, "Kastanienbraun"}, {0, 128, 0, "Grün"},
-    {128, 128, 0, "Olivgrün"},    {0, 0, 128, "Marineblau"},     {128, 0, 128, "Violett"},
-    {0, 128, 128, "Blaugrün"},    {128, 128, 128, "Grau"},       {192, 192, 192, "Silber"},
-    {255, 0, 0, "Rot"},           {0, 255, 0, "Hellgrün"},       {255, 255, 0, "Gelb"},
-    {0, 0, 255, "Blau"},          {255, 0, 255, "Fuchsie"},      {0, 255, 255, "Aquamarin"},
+    {0, 0, 0, "Schwarz"},      {128, 0, 0, "Kastanienbraun"}, {0, 128, 0, "Grün"},
+    {128, 128, 0, "Olivgrün"}, {0, 0, 128, "Marineblau"},     {128, 0, 128, "Violett"},
+    {0, 128, 128, "Blaugrün"}, {128, 128, 128, "Grau"},       {192, 192, 192, "Silber"},
+    {255, 0, 0, "Rot"},        {0, 255, 0, "Hellgrün"},       {255, 255, 0, "Gelb"},
+    {0, 0, 255, "Blau"},       {255, 0, 255, "Fuchsie"},      {0, 255, 255, "Aquamarin"},
     {255, 255, 255, "Weiß"},
 };
 

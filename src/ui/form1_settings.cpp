@@ -66,9 +66,9 @@ void TForm1::ApplyStoredListLook() {
         font.setFamily(ShownFamily(faceName));
         entry.list->setFont(font);
 
-        SetTextColour(entry.list, ColourFromNumber(ReadProfileInteger(
-                                      SettingsPath(), entry.fontSection, kKeyColor,
-                                      kDefaultFontColour)));
+        SetTextColour(entry.list,
+                      ColourFromNumber(ReadProfileInteger(SettingsPath(), entry.fontSection,
+                                                          kKeyColor, kDefaultFontColour)));
 
         ApplyHoch(font,
                   ReadProfileInteger(SettingsPath(), entry.fontSection, kKeyHoch, kDefaultHoch));
@@ -122,9 +122,8 @@ void TForm1::Button4Click() {
 }
 
 void TForm1::Button10Click() {
-    const std::optional<QColor> colour =
-        dialogs.ChooseColor(this, lastColour_.value_or(ColourFromNumber(kColourDialogFirstColour)),
-                            CustomColours());
+    const std::optional<QColor> colour = dialogs.ChooseColor(
+        this, lastColour_.value_or(ColourFromNumber(kColourDialogFirstColour)), CustomColours());
     if (!colour) {
         return;
     }

@@ -90,4 +90,3 @@ void TForm1::HilfefrSelvokari1Click() {
 }
 
 void TForm1::Info1Click() {}
-

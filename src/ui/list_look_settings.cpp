@@ -27,8 +27,8 @@ int Clamped(int size) {
 
 // Rounded a * b / c, as the toolkit converts between points and pixels.
 int MulDiv(long long a, long long b, long long c) {
-    return static_cast<int>(std::llround(static_cast<double>(a) * static_cast<double>(b) /
-                                         static_cast<double>(c)));
+    return static_cast<int>(
+        std::llround(static_cast<double>(a) * static_cast<double>(b) / static_cast<double>(c)));
 }
 } // namespace
 

@@ -57,27 +57,30 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"trailing_junk", "[S]\nSize=12pt\n", "S", "Size", "12pt", 7},
         ReadCase{"empty_value", "[Section]\nName=\n", "Section", "Name", "", 7},
         ReadCase{"missing_key", "[Section]\nName=Arial\n", "Section", "Color", std::nullopt, 7},
-        ReadCase{"key_in_other_section", "[ReBox]\nSize=9\n[Section]\nName=x\n", "Section",
-                 "Size", std::nullopt, 7},
+        ReadCase{"key_in_other_section", "[ReBox]\nSize=9\n[Section]\nName=x\n", "Section", "Size",
+                 std::nullopt, 7},
         ReadCase{"missing_section", "[ReBox]\nSize=9\n", "Section", "Size", std::nullopt, 7},
         ReadCase{"empty_file", "", "Section", "Size", std::nullopt, 7},
         ReadCase{"comment_is_no_key", "[S]\n;Size=9\n", "S", "Size", std::nullopt, 7},
         ReadCase{"key_before_any_section", "Size=9\n[S]\n", "S", "Size", std::nullopt, 7},
         ReadCase{"first_of_two", "[S]\nSize=9\nsize=10\n", "S", "Size", "9", 9},
         ReadCase{"lone_cr_ends_lines", "[S]\rSize=9\r", "S", "Size", "9", 9},
-        ReadCase{"utf8_bom", "\xEF\xBB\xBF[S]\nName=B\xC3\xBC"
-                             "cher\n",
-                 "S", "Name", "B\xC3\xBC"
-                              "cher",
+        ReadCase{"utf8_bom",
+                 "\xEF\xBB\xBF[S]\nName=B\xC3\xBC"
+                 "cher\n",
+                 "S", "Name",
+                 "B\xC3\xBC"
+                 "cher",
                  7},
-        ReadCase{"windows_1252_umlaut", "[S]\nName=Schrift f\xFCr B\xFC"
-                                        "cher \x80\n",
+        ReadCase{"windows_1252_umlaut",
+                 "[S]\nName=Schrift f\xFCr B\xFC"
+                 "cher \x80\n",
                  "S", "Name",
                  "Schrift f\xC3\xBCr B\xC3\xBC"
                  "cher \xE2\x82\xAC",
                  7},
-        ReadCase{"umlaut_in_section_name_any_case", "[\xC3\x84rger]\nk=1\n",
-                 "\xC3\xA4RGER", "K", "1", 1}),
+        ReadCase{"umlaut_in_section_name_any_case", "[\xC3\x84rger]\nk=1\n", "\xC3\xA4RGER", "K",
+                 "1", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct WriteCase {
@@ -117,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "[rebox]\r\nColorBox=255\r\nName=Arial\r\n; note\r\n\r\n[Section]\r\n"
                   "Name=x\r\n"},
         WriteCase{"new_key_under_an_empty_header", "[S]", "S", "k", "v", "[S]\nk=v\n"},
-        WriteCase{"new_section_at_the_end_in_the_writers_case",
-                  "[Section]\r\nName=x\r\n; end", "Rebox", "Name", "Arial",
+        WriteCase{"new_section_at_the_end_in_the_writers_case", "[Section]\r\nName=x\r\n; end",
+                  "Rebox", "Name", "Arial",
                   "[Section]\r\nName=x\r\n; end\r\n\r\n[Rebox]\r\nName=Arial\r\n"},
         WriteCase{"lf_file_gets_lf", "[A]\nk=1\n", "B", "k", "2", "[A]\nk=1\n\n[B]\nk=2\n"},
         WriteCase{"bom_kept", "\xEF\xBB\xBF[S]\nk=1\n", "S", "k", "2", "\xEF\xBB\xBF[S]\nk=2\n"},
@@ -179,9 +182,8 @@ TEST_F(ProfileFileOnDisk, MissingOrUnreadableFileGivesTheFallback) {
 TEST_F(ProfileFileOnDisk, Windows1252FileKeepsItsUmlauts) {
     const std::string path = dir.Touch("Morvelan.ini", "[ReBox]\r\nName=Gro\xDF"
                                                        "e Schrift \xC4\xD6\xDC\r\n");
-    EXPECT_EQ(ReadProfileString(path, "rebox", "NAME"),
-              "Gro\xC3\x9F"
-              "e Schrift \xC3\x84\xC3\x96\xC3\x9C");
+    EXPECT_EQ(ReadProfileString(path, "rebox", "NAME"), "Gro\xC3\x9F"
+                                                        "e Schrift \xC3\x84\xC3\x96\xC3\x9C");
 }
 
 TEST_F(ProfileFileOnDisk, FailedRenameLeavesTheOldFileByteIdentical) {

@@ -111,8 +111,8 @@ TEST(DialogsTest, RealColourDialogPresetsCustomColoursAndWritesNoFile) {
         QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
         QStringLiteral("/QtProject.conf");
     QFile::remove(qtSettings);
-    const std::vector<QColor> custom = {QColor(0, 0, 0), QColor(244, 134, 11),
-                                        QColor(31, 209, 224), QColor(116, 125, 139)};
+    const std::vector<QColor> custom = {QColor(0, 0, 0), QColor(244, 134, 11), QColor(31, 209, 224),
+                                        QColor(116, 125, 139)};
     QColor shown;
     QTimer::singleShot(0, [&shown] {
         QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);

@@ -119,26 +119,54 @@ TEST_P(StoredLook, IsAppliedAtStart) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredLook,
     ::testing::Values(
-        StoredCase{"rebox_lower_case_red_background", "[rebox]\r\nColorBox=255\r\n", {}, 8,
-                   kWhite, kTeal, QColor(255, 0, 0)},
-        StoredCase{"size_decides_over_hoch", "[Section]\nHoch=-30\nSize=12\n", {}, 12, kWhite,
-                   kTeal, kTeal},
-        StoredCase{"hex_colour_red", "[Section]\nColor=0xFF\n", {}, 8, QColor(255, 0, 0), kTeal,
+        StoredCase{"rebox_lower_case_red_background",
+                   "[rebox]\r\nColorBox=255\r\n",
+                   {},
+                   8,
+                   kWhite,
+                   kTeal,
+                   QColor(255, 0, 0)},
+        StoredCase{"size_decides_over_hoch",
+                   "[Section]\nHoch=-30\nSize=12\n",
+                   {},
+                   12,
+                   kWhite,
+                   kTeal,
                    kTeal},
-        StoredCase{"dollar_colour_green", "[SECTION]\ncolor=$FF00\n", {}, 8, QColor(0, 255, 0),
-                   kTeal, kTeal},
-        StoredCase{"no_number_gives_white", "[Section]\nColor=abc\n", {}, 8, kWhite, kTeal,
+        StoredCase{
+            "hex_colour_red", "[Section]\nColor=0xFF\n", {}, 8, QColor(255, 0, 0), kTeal, kTeal},
+        StoredCase{"dollar_colour_green",
+                   "[SECTION]\ncolor=$FF00\n",
+                   {},
+                   8,
+                   QColor(0, 255, 0),
+                   kTeal,
                    kTeal},
-        StoredCase{"empty_name_keeps_the_design_face", "[Section]\nName=\nSize=10\n", {}, 10,
-                   kWhite, kTeal, kTeal},
+        StoredCase{"no_number_gives_white", "[Section]\nColor=abc\n", {}, 8, kWhite, kTeal, kTeal},
+        StoredCase{"empty_name_keeps_the_design_face",
+                   "[Section]\nName=\nSize=10\n",
+                   {},
+                   10,
+                   kWhite,
+                   kTeal,
+                   kTeal},
         StoredCase{"installed_face_used_as_stored",
                    "[Section]\nName=DejaVu Sans Mono\nColorBox=16711680\n",
                    QStringLiteral("DejaVu Sans Mono"), 8, kWhite, QColor(0, 0, 255), kTeal},
-        StoredCase{"missing_face_shows_in_the_design_face", "[Section]\nName=Tahoma\n", {}, 8,
-                   kWhite, kTeal, kTeal},
+        StoredCase{"missing_face_shows_in_the_design_face",
+                   "[Section]\nName=Tahoma\n",
+                   {},
+                   8,
+                   kWhite,
+                   kTeal,
+                   kTeal},
         StoredCase{"both_spellings_one_section",
-                   "[ReBox]\nName=x\nColorBox=0\n[Section]\nSize=9\n", {}, 9, kWhite,
-                   kTeal, QColor(0, 0, 0)}),
+                   "[ReBox]\nName=x\nColorBox=0\n[Section]\nSize=9\n",
+                   {},
+                   9,
+                   kWhite,
+                   kTeal,
+                   QColor(0, 0, 0)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(StoredFace, IsCutTo31Characters) {
@@ -248,9 +276,9 @@ TEST_F(SettingsTest, ExactBytesAfterAFontAndAColourChoiceOnAnEmptyFolder) {
     form->Panel1->show();
     form->Button10->click();
     const int hoch = -(12 * form->logicalDpiY() + 36) / 72;
-    EXPECT_EQ(Stored(), "[Section]\nName=DejaVu Serif\nColor=255\nSize=12\nHoch=" +
-                            std::to_string(hoch) +
-                            "\nColorBox=1971210\n\n[ReBox]\nColorBox=1971210\n");
+    EXPECT_EQ(Stored(),
+              "[Section]\nName=DejaVu Serif\nColor=255\nSize=12\nHoch=" + std::to_string(hoch) +
+                  "\nColorBox=1971210\n\n[ReBox]\nColorBox=1971210\n");
     EXPECT_TRUE(dialogs.boxes.empty());
 }
 
@@ -261,10 +289,10 @@ TEST_F(SettingsTest, TheDesignFaceIsWrittenUnderItsOwnName) {
     form->Button4->click();
     EXPECT_EQ(form->ListBox1->font().family(), Sans());
     EXPECT_EQ(form->ListBox1->font().pixelSize(), 11);
-    EXPECT_EQ(Stored(), "[Section]\nName=MS Sans Serif\nColor=0\nSize=" +
-                            std::to_string((11 * 72 + form->logicalDpiY() / 2) /
-                                           form->logicalDpiY()) +
-                            "\nHoch=-11\n");
+    EXPECT_EQ(Stored(),
+              "[Section]\nName=MS Sans Serif\nColor=0\nSize=" +
+                  std::to_string((11 * 72 + form->logicalDpiY() / 2) / form->logicalDpiY()) +
+                  "\nHoch=-11\n");
 }
 
 struct RefusedCase {
