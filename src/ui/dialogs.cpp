@@ -70,6 +70,8 @@ std::vector<Answer> AnswersOf(BoxButtons buttons) {
     return {Answer::Yes, Answer::No, Answer::Cancel};
 }
 
+} // namespace
+
 QString CaptionOfButton(Answer answer) {
     switch (answer) {
     case Answer::Ok:
@@ -83,7 +85,6 @@ QString CaptionOfButton(Answer answer) {
     }
     return QString::fromUtf8(kButtonCancel);
 }
-} // namespace
 
 QString BoxCaption(BoxKind kind) {
     switch (kind) {

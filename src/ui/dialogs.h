@@ -27,6 +27,8 @@ struct FontChoice {
 
 // The caption of a box of this kind ("Warnung", "Fehler", ..., "Selvokari" for Plain).
 QString BoxCaption(BoxKind kind);
+// The caption of a button that gives this answer ("OK", "&Ja", "&Nein", "Abbrechen").
+QString CaptionOfButton(Answer answer);
 // The caption of the general error box.
 QString GeneralErrorCaption();
 // Our messages break lines as "\n\r" or "\r\n"; either pair (and a lone CR or LF) shows as

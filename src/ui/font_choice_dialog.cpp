@@ -16,8 +16,6 @@ namespace {
 const char* const kTitle = "Schriftart";
 const char* const kColourLabel = "&Farbe:";
 const char* const kOtherColour = "Benutzerdefiniert";
-const char* const kButtonOk = "OK";
-const char* const kButtonCancel = "Abbrechen";
 constexpr int kSwatchSize = 14;
 
 const struct {
@@ -84,8 +82,8 @@ FontChoiceDialog::FontChoiceDialog(QWidget* parent, const FontChoice& initial)
     colourRow->addStretch(1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(Utf8(kButtonOk));
-    buttons->button(QDialogButtonBox::Cancel)->setText(Utf8(kButtonCancel));
+    buttons->button(QDialogButtonBox::Ok)->setText(CaptionOfButton(Answer::Ok));
+    buttons->button(QDialogButtonBox::Cancel)->setText(CaptionOfButton(Answer::Cancel));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
