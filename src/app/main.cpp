@@ -9,8 +9,10 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/instance_lock.h"
+#include "ui/about_box.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/url_opener.h"
 
 namespace {
 const char* const kApplicationTitle = "Selvokari";
@@ -44,6 +46,10 @@ int main(int argc, char** argv) {
     KQOpenDialog openDialog;
     TForm1 form(TForm1Services{dialogs, pacer, SystemClock(), SystemFileSystem(), openDialog});
     dialogs.SetOwner(&form);
+    // The about box, hidden until "Info"; it reads the version record now.
+    DesktopUrlOpener opener;
+    TAboutBox aboutBox(TAboutBoxServices{dialogs, opener});
+    form.AboutBox = &aboutBox;
     form.show();
     return QApplication::exec();
 }

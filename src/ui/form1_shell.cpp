@@ -2,13 +2,14 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 
+#include "build_config.h"
+#include "ui/about_box.h"
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 #include "ui/main_window_look.h"
 
 namespace {
 const char* const kHelpFileName = "Selvokari.chm";
-const char* const kCopyrightCaption = "© Selvokari";
 constexpr int kNameListExtentPx = 1000;
 constexpr int kErrorWindowExtentPx = 500;
 constexpr int kStartUpdaterAtClose = 1010;
@@ -34,7 +35,7 @@ void TForm1::FormCreate() {
     SetHint(ListBox1, kHintListBox1);
     SetHint(CheckBox8, kHintCheckBox8);
 
-    Label8->setText(QString::fromUtf8(kCopyrightCaption));
+    Label8->setText(CopyrightCaption(build_config::kLegalCopyright));
 
     // The stored look of the lists and the scroll widths: a failure here leaves the design
     // look and does not stop the start.
@@ -89,4 +90,8 @@ void TForm1::HilfefrSelvokari1Click() {
     QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
 }
 
-void TForm1::Info1Click() {}
+void TForm1::Info1Click() {
+    if (AboutBox != nullptr) {
+        AboutBox->ShowInFront();
+    }
+}

@@ -28,6 +28,7 @@ class Pacer;
 class Clock;
 class FileSystem;
 class KQOpenDialog;
+class TAboutBox;
 
 // What the window works with; tests hand in fakes.
 struct TForm1Services {
@@ -55,6 +56,7 @@ class TForm1 : public QMainWindow {
     int UpdateFlag = 0; // 1010: start the fetched updater when the window closes
     int DropState = 0;  // 2 between a drop and the Load it triggers
     std::u32string ShortestName;
+    TAboutBox* AboutBox = nullptr; // the about box "Info" shows; created after the window
 
     // Top strip.
     QPushButton* Button4;

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the program, starts it on a virtual screen under a plain window manager (openbox,
+# no compositing), opens "Hilfe" > "Info" with the mouse, and saves a picture of the screen:
+# the about box over the main window.
+# Usage: scripts/screenshot-about.sh [output.png]   (default: shots/about.png)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+OUT="${1:-shots/about.png}"
+BUILD_DIR="${BUILD_DIR:-build}"
+"./scripts/build.sh" --target morvelan
+mkdir -p "$(dirname "$OUT")"
+OUT="$(cd "$(dirname "$OUT")" && pwd)/$(basename "$OUT")"
+PROGRAM="$(pwd)/$BUILD_DIR/src/morvelan"
+# Private runtime and settings folders: a running copy of the program does not stop this one,
+# and no settings of the user are read or written.
+PRIVATE="$(mktemp -d)"
+trap 'rm -rf "$PRIVATE"' EXIT
+mkdir -p "$PRIVATE/runtime" "$PRIVATE/config"
+chmod 700 "$PRIVATE/runtime"
+XDG_RUNTIME_DIR="$PRIVATE/runtime" XDG_CONFIG_HOME="$PRIVATE/config" \
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+  set -euo pipefail
+  openbox --config-file /dev/null >/dev/null 2>&1 &
+  wm=$!
+  sleep 1
+  "$1" &
+  pid=$!
+  window=$(xdotool search --sync --onlyvisible --name "Dateinamen-Editor" | head -n 1)
+  sleep "${SHOT_DELAY:-2}"
+  # The menu bar lies at the top of the window'"'"'s client area; "Hilfe" is its third menu.
+  xdotool mousemove --window "$window" "${HILFE_X:-108}" 7 click 1
+  sleep 1
+  xdotool mousemove --window "$window" "${HILFE_X:-108}" "${INFO_Y:-50}" click 1
+  sleep 1
+  # Rest the mouse on the mail link, so its highlight and hint show.
+  box=$(xdotool search --sync --onlyvisible --name "^INFO$" | head -n 1)
+  xdotool mousemove --window "$box" 30 128
+  sleep 1
+  import -window root "$2"
+  kill "$pid" "$wm"
+  wait "$pid" 2>/dev/null || true
+' _ "$PROGRAM" "$OUT"
+echo "screenshot: $OUT"
