@@ -10,13 +10,13 @@ inline constexpr char kVersionRecordSection[] = ".morvelan.version";
 
 // The record's values as UTF-8 texts; a key the file does not carry stays empty.
 struct VersionRecord {
-    std::string FileVersion;
-    std::string ProductName;
-    std::string LegalCopyright;
-    std::string OriginalFilename;
-    std::string InternalName;
-    std::string FileDescription;
-    std::string ProductVersion;
+    std::string FileVersion{};
+    std::string ProductName{};
+    std::string LegalCopyright{};
+    std::string OriginalFilename{};
+    std::string InternalName{};
+    std::string FileDescription{};
+    std::string ProductVersion{};
 
     bool operator==(const VersionRecord&) const = default;
 };
