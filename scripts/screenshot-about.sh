@@ -32,9 +32,12 @@ XDG_RUNTIME_DIR="$PRIVATE/runtime" XDG_CONFIG_HOME="$PRIVATE/config" \
   sleep 1
   xdotool mousemove --window "$window" "${HILFE_X:-108}" "${INFO_Y:-50}" click 1
   sleep 1
-  # Rest the mouse on the mail link, so its highlight and hint show.
+  # Pass the mouse over the mail link (it stays highlighted) and on out of the box, so no
+  # hint covers the links.
   box=$(xdotool search --sync --onlyvisible --name "^INFO$" | head -n 1)
   xdotool mousemove --window "$box" 30 128
+  sleep 0.3
+  xdotool mousemove_relative -- -90 0
   sleep 1
   import -window root "$2"
   kill "$pid" "$wm"

@@ -11,6 +11,7 @@ packages=(
   e2fsprogs dosfstools
   libcups2-dev cups-daemon cups-client
   qt6-translations-l10n
+  binutils openbox xdotool
 )
 
 missing=()
