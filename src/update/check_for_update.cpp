@@ -1,0 +1,299 @@
+// The update check, step by step. Every file fetched is accepted only with a good
+// signature from the maker's key; the running program's path is never left empty.
+#include "update/check_for_update.h"
+
+#include <QByteArray>
+#include <QDebug>
+#include <QUrl>
+#include <cstring>
+#include <optional>
+
+#include "platform/pacer.h"
+#include "platform/paths.h"
+#include "update/http_session.h"
+#include "update/minisign.h"
+#include "update/update_files.h"
+
+namespace {
+const char* const kVersionFileSuffix = "version";
+constexpr int kComparedVersionChars = 7;
+constexpr qint64 kMaxVersionFileBytes = 1024 * 1024;
+constexpr int kSettleMs = 1000;
+
+HttpSession* g_running = nullptr;
+bool g_checking = false;
+
+enum class Check { Authentic, NotAuthentic, Aborted };
+enum class Placement { Installed, NotMovedAside, Failed };
+
+class RunningCheck {
+  public:
+    explicit RunningCheck(HttpSession& session) {
+        g_checking = true;
+        g_running = &session;
+    }
+    ~RunningCheck() {
+        g_checking = false;
+        g_running = nullptr;
+    }
+    RunningCheck(const RunningCheck&) = delete;
+    RunningCheck& operator=(const RunningCheck&) = delete;
+};
+
+void Log(const char* what, const QString& detail) {
+    qWarning().noquote() << "update:" << what << detail;
+}
+
+QString PathText(const std::string& path) {
+    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
+}
+
+class Run {
+  public:
+    Run(const UpdateTarget& target, UpdatePrompter& prompter, UpdateFiles& files, Pacer& pacer,
+        int& updateFlag)
+        : target_(target), prompter_(prompter), files_(files), pacer_(pacer),
+          updateFlag_(updateFlag), fetched_(target.programPath + kFetchedSuffix),
+          previous_(target.programPath + kPreviousSuffix),
+          updater_(FolderOf(target.programPath) + kUpdaterName) {}
+
+    void Go() {
+        if (!prompter_.Ask(UpdateMessage::AskCheck, UpdateMessageText(UpdateMessage::AskCheck))) {
+            return;
+        }
+        QByteArray body;
+        const FetchResult version = session_.GetBytes(
+            Address(target_.programInternalName + kVersionFileSuffix), body, kMaxVersionFileBytes);
+        if (!Reached(version, "version file")) {
+            return;
+        }
+        const QString versionFile = QString::fromUtf8(body);
+        if (IsRunningVersion(versionFile, target_.runningVersion)) {
+            Tell(UpdateMessage::UpToDate);
+            updateFlag_ = 0;
+            return;
+        }
+        if (files_.IsFile(fetched_)) {
+            files_.Remove(fetched_);
+        }
+        if (!prompter_.Ask(UpdateMessage::AskInstall,
+                           AskInstallText(target_.runningVersion, versionFile))) {
+            return;
+        }
+        if (!Download(target_.updateProgramName, fetched_, UpdateMessage::CannotWrite,
+                      UpdateMessage::ServerFailed)) {
+            return;
+        }
+        pacer_.Pause(kSettleMs);
+        pacer_.ProcessEvents();
+        if (session_.Aborted()) {
+            return;
+        }
+        const Check program = Authenticate(target_.updateProgramName, fetched_, std::nullopt);
+        if (program == Check::Aborted) {
+            return;
+        }
+        if (program == Check::NotAuthentic) {
+            files_.Remove(fetched_);
+            NotReceived();
+            return;
+        }
+        if (files_.IsFile(previous_)) {
+            files_.Remove(previous_);
+        }
+        pacer_.ProcessEvents();
+        switch (PutInPlace()) {
+        case Placement::Installed:
+            Tell(UpdateMessage::Installed);
+            if (files_.IsFile(previous_)) {
+                files_.Remove(previous_);
+            }
+            updateFlag_ = 0;
+            return;
+        case Placement::Failed:
+            files_.Remove(fetched_);
+            NotReceived();
+            return;
+        case Placement::NotMovedAside:
+            break;
+        }
+        FetchUpdater();
+    }
+
+  private:
+    QUrl Address(const QString& name) const { return QUrl(target_.baseUrl + name); }
+
+    void Tell(UpdateMessage message) { prompter_.Tell(message, UpdateMessageText(message)); }
+
+    void NotReceived() {
+        updateFlag_ = 0;
+        Tell(UpdateMessage::TransferFailed);
+    }
+
+    // False when the request failed (the user is told, unless the check was stopped).
+    bool Reached(const FetchResult& result, const char* what) {
+        if (result.Ok()) {
+            return true;
+        }
+        Log(what, result.detail);
+        if (result.outcome != FetchResult::Outcome::Aborted) {
+            Tell(UpdateMessage::NoConnection);
+        }
+        return false;
+    }
+
+    // Fetches a file of the server into `path`. On failure the user sees `cannotCreate` or
+    // `failed`, and what was written stays.
+    bool Download(const QString& name, const std::string& path, UpdateMessage cannotCreate,
+                  UpdateMessage failed) {
+        const int fd = files_.Create(path);
+        if (fd < 0) {
+            Log("cannot create", PathText(path));
+            Tell(cannotCreate);
+            return false;
+        }
+        int writeError = 0;
+        const FetchResult result = session_.Get(Address(name), [&](const char* data, qint64 size) {
+            writeError = files_.Write(fd, data, static_cast<std::size_t>(size));
+            return writeError == 0;
+        });
+        const int closeError = files_.SyncAndClose(fd);
+        if (result.Ok() && closeError == 0) {
+            return true;
+        }
+        Log("cannot fetch", name + QStringLiteral(": ") +
+                                (result.Ok() ? QString::fromLocal8Bit(strerror(closeError))
+                                             : result.detail));
+        if (result.outcome != FetchResult::Outcome::Aborted) {
+            Tell(failed);
+        }
+        return false;
+    }
+
+    // Fetches the signature of the server's file `name` and checks the local copy `path`
+    // with it; a good signature is kept at `keepAt` when one is given.
+    Check Authenticate(const QString& name, const std::string& path,
+                       const std::optional<std::string>& keepAt) {
+        if (!files_.IsFile(path)) {
+            Log("missing after the transfer:", PathText(path));
+            return Check::NotAuthentic;
+        }
+        const std::optional<MinisignPublicKey> key = ParseMinisignPublicKey(target_.publicKey);
+        if (!key) {
+            Log("no valid public key is built in;", QStringLiteral("nothing can be verified"));
+            return Check::NotAuthentic;
+        }
+        QByteArray signature;
+        const FetchResult result =
+            session_.GetBytes(Address(name + kSignatureSuffix), signature,
+                              static_cast<qint64>(kMaxSignatureFileBytes));
+        if (result.outcome == FetchResult::Outcome::Aborted) {
+            return Check::Aborted;
+        }
+        if (!result.Ok()) {
+            Log("cannot fetch the signature of", name + QStringLiteral(": ") + result.detail);
+            return Check::NotAuthentic;
+        }
+        const std::string problem = CheckMinisignSignatureOfFile(
+            *key, std::string_view(signature.constData(), static_cast<std::size_t>(signature.size())),
+            path);
+        if (!problem.empty()) {
+            Log("signature refused for", name + QStringLiteral(": ") + QString::fromStdString(problem));
+            return Check::NotAuthentic;
+        }
+        if (keepAt && files_.WriteWhole(*keepAt, std::string_view(signature.constData(),
+                                                                 static_cast<std::size_t>(
+                                                                     signature.size()))) != 0) {
+            Log("cannot keep the signature at", PathText(*keepAt));
+            return Check::NotAuthentic;
+        }
+        return Check::Authentic;
+    }
+
+    // The fetched program takes the running program's name. The path is never without a
+    // file: the old file gets its second name first, then the new one replaces it in one
+    // step. Where hard links are refused, the old file is renamed aside instead, and taken
+    // back when the new one cannot take its place.
+    Placement PutInPlace() {
+        const std::string& program = target_.programPath;
+        if (const int err = files_.TakeModeAndSync(fetched_, program); err != 0) {
+            Log("cannot prepare the new program:", QString::fromLocal8Bit(strerror(err)));
+            return Placement::Failed;
+        }
+        if (files_.HardLink(program, previous_) == 0) {
+            if (const int err = files_.RenameOver(fetched_, program); err != 0) {
+                Log("cannot put the new program in place:", QString::fromLocal8Bit(strerror(err)));
+                files_.Remove(previous_);
+                return Placement::Failed;
+            }
+        } else {
+            if (files_.RenameNoReplace(program, previous_) != 0) {
+                return Placement::NotMovedAside;
+            }
+            if (const int err = files_.RenameNoReplace(fetched_, program); err != 0) {
+                Log("cannot put the new program in place:", QString::fromLocal8Bit(strerror(err)));
+                files_.RenameNoReplace(previous_, program);
+                return Placement::Failed;
+            }
+        }
+        files_.SyncFolder(FolderOf(program));
+        return Placement::Installed;
+    }
+
+    void FetchUpdater() {
+        const QString name = QString::fromUtf8(kUpdaterName);
+        if (!Download(name, updater_, UpdateMessage::UpdaterFailed, UpdateMessage::UpdaterFailed)) {
+            return;
+        }
+        const std::string kept = updater_ + kSignatureSuffix;
+        const Check check = Authenticate(name, updater_, kept);
+        if (check == Check::Aborted) {
+            return;
+        }
+        if (check == Check::Authentic) {
+            updateFlag_ = kStartUpdaterAtClose;
+            Tell(UpdateMessage::UpdaterFetched);
+            return;
+        }
+        files_.Remove(updater_);
+        files_.Remove(kept);
+        NotReceived();
+    }
+
+    const UpdateTarget& target_;
+    UpdatePrompter& prompter_;
+    UpdateFiles& files_;
+    Pacer& pacer_;
+    int& updateFlag_;
+    const std::string fetched_;
+    const std::string previous_;
+    const std::string updater_;
+    HttpSession session_;
+    RunningCheck running_{session_};
+};
+} // namespace
+
+bool IsRunningVersion(const QString& versionFile, const QString& runningVersion) {
+    const QList<uint> codePoints = versionFile.toUcs4();
+    const QList<uint> compared = codePoints.mid(0, kComparedVersionChars);
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(compared.constData()),
+                             compared.size()) == runningVersion;
+}
+
+void CheckForUpdate(const UpdateTarget& target, UpdatePrompter& prompter, UpdateFiles& files,
+                    Pacer& pacer, int& updateFlag) {
+    if (g_checking) {
+        return;
+    }
+    Run(target, prompter, files, pacer, updateFlag).Go();
+}
+
+bool UpdateCheckRunning() {
+    return g_checking;
+}
+
+void AbortUpdateCheck() {
+    if (g_running != nullptr) {
+        g_running->Abort();
+    }
+}

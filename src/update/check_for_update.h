@@ -1,0 +1,56 @@
+// The update check: asks the maker's server for the current version, fetches the new
+// program on the user's consent, checks its signature and puts it in place of the running
+// program's file; where that file cannot be moved aside, it fetches the updater instead,
+// which the main window starts at its close.
+#pragma once
+
+#include <QString>
+#include <string>
+
+#include "update/update_messages.h"
+
+class Pacer;
+class UpdateFiles;
+
+// The value of the update flag that makes the main window start the updater at its close.
+inline constexpr int kStartUpdaterAtClose = 1010;
+// The updater's name on the server and in the program's folder.
+inline constexpr const char* kUpdaterName = "Updater.exe";
+// Suffixes: the signature beside each file, the fetched program, the previous program.
+inline constexpr const char* kSignatureSuffix = ".minisig";
+inline constexpr const char* kFetchedSuffix = "upd";
+inline constexpr const char* kPreviousSuffix = "Bac";
+
+// What the check works with.
+struct UpdateTarget {
+    QString baseUrl;             // the server's update folder, ending in '/'
+    std::string programPath;     // the running program's full path (bytes)
+    QString programInternalName; // names the version file: this + "version"
+    QString updateProgramName;   // the program's name on the server
+    QString runningVersion;      // the version text the about box shows
+    std::string publicKey;       // base64 line of the maker's minisign public key
+};
+
+// Shows the check's message boxes.
+class UpdatePrompter {
+  public:
+    virtual ~UpdatePrompter() = default;
+    // A question (AskCheck, AskInstall): true to go on, false for the answer No.
+    virtual bool Ask(UpdateMessage message, const QString& text) = 0;
+    virtual void Tell(UpdateMessage message, const QString& text) = 0;
+};
+
+// Runs the whole check. `updateFlag` is the main window's flag. Returns at once when a
+// check is already running (a second click while the first waits for the server).
+void CheckForUpdate(const UpdateTarget& target, UpdatePrompter& prompter, UpdateFiles& files,
+                    Pacer& pacer, int& updateFlag);
+
+// True while a check runs.
+bool UpdateCheckRunning();
+// Stops the transfer of a running check (the program is closing): the check ends without
+// a further message, and what was written so far stays.
+void AbortUpdateCheck();
+
+// True when the first seven characters of the version file (all of it, when shorter) are
+// the running version.
+bool IsRunningVersion(const QString& versionFile, const QString& runningVersion);

@@ -1,0 +1,153 @@
+// GET requests through Qt Network, without proxy and without following redirects.
+#include "update/http_session.h"
+
+#include <QEventLoop>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+constexpr int kFirstSuccessStatus = 200;
+constexpr int kLastSuccessStatus = 299;
+} // namespace
+
+HttpSession::HttpSession() {
+    manager_.setProxy(QNetworkProxy::NoProxy);
+    manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+HttpSession::~HttpSession() {
+    Abort();
+}
+
+void HttpSession::Abort() {
+    aborted_ = true;
+    if (running_ != nullptr) {
+        running_->abort();
+    }
+    if (loop_ != nullptr) {
+        loop_->quit();
+    }
+}
+
+FetchResult HttpSession::Get(const QUrl& url, const Sink& sink, qint64 maxBytes) {
+    if (aborted_) {
+        return FetchResult{FetchResult::Outcome::Aborted, QStringLiteral("aborted")};
+    }
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", kAccept);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kUserAgent));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+
+    QNetworkReply* reply = manager_.get(request);
+    QEventLoop loop;
+    QTimer noData;
+    noData.setSingleShot(true);
+    noData.setInterval(kNoDataLimitMs);
+
+    FetchResult result;
+    bool timedOut = false;
+    bool statusChecked = false;
+    bool refused = false; // status or size not acceptable, or the sink failed
+    qint64 received = 0;
+
+    // Hands what has arrived to the sink, once the status says the body is the file.
+    const auto drain = [&] {
+        if (refused) {
+            return;
+        }
+        if (!statusChecked) {
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (!status.isValid()) {
+                return;
+            }
+            statusChecked = true;
+            const int code = status.toInt();
+            if (code < kFirstSuccessStatus || code > kLastSuccessStatus) {
+                refused = true;
+                result.detail = QStringLiteral("HTTP status %1").arg(code);
+                reply->abort();
+                return;
+            }
+        }
+        while (reply->bytesAvailable() > 0) {
+            const QByteArray piece = reply->read(64 * 1024);
+            received += piece.size();
+            if (maxBytes >= 0 && received > maxBytes) {
+                refused = true;
+                result.detail = QStringLiteral("answer longer than %1 bytes").arg(maxBytes);
+                reply->abort();
+                return;
+            }
+            if (!sink(piece.constData(), piece.size())) {
+                refused = true;
+                result.detail = QStringLiteral("the received data could not be written");
+                reply->abort();
+                return;
+            }
+        }
+    };
+
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] { noData.start(); });
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        noData.start();
+        drain();
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&noData, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+
+    running_ = reply;
+    loop_ = &loop;
+    noData.start();
+    if (!reply->isFinished() && !aborted_) {
+        loop.exec();
+    }
+    running_ = nullptr;
+    loop_ = nullptr;
+    noData.stop();
+
+    if (!reply->isFinished()) {
+        // The loop ended from outside (the program is closing): stop the transfer.
+        aborted_ = true;
+        reply->abort();
+    }
+    if (!aborted_ && !timedOut && reply->error() == QNetworkReply::NoError) {
+        drain();
+    }
+
+    if (aborted_) {
+        result.outcome = FetchResult::Outcome::Aborted;
+        result.detail = QStringLiteral("aborted");
+    } else if (timedOut) {
+        result.detail = QStringLiteral("no data for %1 ms").arg(kNoDataLimitMs);
+    } else if (refused) {
+        // detail set where it was refused
+    } else if (reply->error() != QNetworkReply::NoError) {
+        result.detail = reply->errorString();
+    } else if (!statusChecked) {
+        result.detail = QStringLiteral("no HTTP status");
+    } else {
+        result.outcome = FetchResult::Outcome::Ok;
+    }
+    reply->deleteLater();
+    return result;
+}
+
+FetchResult HttpSession::GetBytes(const QUrl& url, QByteArray& body, qint64 maxBytes) {
+    body.clear();
+    return Get(
+        url,
+        [&body](const char* data, qint64 size) {
+            body.append(data, size);
+            return true;
+        },
+        maxBytes);
+}

@@ -1,0 +1,22 @@
+// What the update check says to the user, in its own words.
+#pragma once
+
+#include <QString>
+
+enum class UpdateMessage {
+    AskCheck,       // M1: question, Yes/No
+    NoConnection,   // M2: error
+    UpToDate,       // M3: confirmation, OK
+    AskInstall,     // M4: information, Yes/No
+    CannotWrite,    // M5: error
+    ServerFailed,   // M6: error
+    Installed,      // M7: information
+    UpdaterFailed,  // M8: information
+    UpdaterFetched, // M9: information
+    TransferFailed, // M10: error
+};
+
+// The fixed text of a message; AskInstall is built by AskInstallText.
+QString UpdateMessageText(UpdateMessage message);
+// The question whether to install: the running version and the whole version file.
+QString AskInstallText(const QString& runningVersion, const QString& versionFile);
