@@ -11,6 +11,15 @@
 namespace {
 constexpr int kFirstSuccessStatus = 200;
 constexpr int kLastSuccessStatus = 299;
+
+// A connection closed before the announced length has come can look like a complete answer.
+// The announced length counts the bytes as sent, so it is compared only where they were not
+// compressed on the way.
+bool CutShort(const QNetworkReply& reply, qint64 received) {
+    const QVariant announced = reply.header(QNetworkRequest::ContentLengthHeader);
+    return announced.isValid() && reply.rawHeader("Content-Encoding").isEmpty() &&
+           announced.toLongLong() != received;
+}
 } // namespace
 
 HttpSession::HttpSession() {
@@ -134,6 +143,8 @@ FetchResult HttpSession::Get(const QUrl& url, const Sink& sink, qint64 maxBytes)
         result.detail = reply->errorString();
     } else if (!statusChecked) {
         result.detail = QStringLiteral("no HTTP status");
+    } else if (CutShort(*reply, received)) {
+        result.detail = QStringLiteral("connection closed after %1 bytes").arg(received);
     } else {
         result.outcome = FetchResult::Outcome::Ok;
     }

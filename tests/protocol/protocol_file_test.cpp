@@ -12,6 +12,7 @@
 #include "platform/name_codec.h"
 #include "support/fixed_clock.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged_files.h"
 
 namespace {
 
@@ -91,20 +92,6 @@ TEST(ProtocolFile, RenameBackBlockNeedsAnExistingProtocol) {
     }
     EXPECT_FALSE(dir.Has("Morvelan.KQ"));
 }
-
-// Root passes every permission check; a file-system user id without privileges lets the
-// test see the folder as an ordinary user would.
-class UnprivilegedFiles {
-  public:
-    UnprivilegedFiles() : previous_(::setfsuid(kNobody)) {}
-    ~UnprivilegedFiles() { ::setfsuid(previous_); }
-    // setfsuid(-1) changes nothing and tells the current id.
-    bool Active() const { return ::setfsuid(static_cast<uid_t>(-1)) != 0; }
-
-  private:
-    static constexpr uid_t kNobody = 65534;
-    int previous_;
-};
 
 TEST(ProtocolFile, ReadOnlyFolderGivesAnIoError) {
     TempDir dir;

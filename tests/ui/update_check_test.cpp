@@ -1,0 +1,412 @@
+// The update check from the first question to the last message: every message with its
+// box, the update flag and the files left behind, against our own server on a loopback
+// port.
+#include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <sys/stat.h>
+
+#include "support/unprivileged_files.h"
+#include "update_check_fixture.h"
+
+namespace {
+const QString M1 = QString::fromUtf8(
+    "Möchten Sie überprüfen,  ob es eine neue  Programmversion verfügbar ist.");
+const QString M2 = QString::fromUtf8("Keine Verbindung möglich");
+const QString M3 =
+    QString::fromUtf8("Sie haben die neuste Version.\r\n\r\n Besuchen Sie doch mal Farnwicks");
+const QString M5 = QString::fromUtf8("Datenträger  schreibgeschützt oder voll ?");
+const QString M6 =
+    QString::fromUtf8("Server\r\n\r\nes ist ein Fehler aufgetreten\r\n\r\nUPDATE ABGEBROCHEN");
+const QString M7 =
+    QString::fromUtf8("Eine neue Version wurde installiert\r\n\r\nStarten Sie das Programm neu ");
+const QString M8 = QString::fromUtf8(" Updater fehler ");
+const QString M9 = QString::fromUtf8(
+    "-- Update übertragen  --  \r\n\r\nZur Instalation muss \r\ndas Programm beendet  werden.\r\n\r\n");
+const QString M10 =
+    QString::fromUtf8("Fehler beim Datentransver \r\n\r\n\r\n Bitte wiederholen Sie das Update");
+
+QString M4(const QString& running, const QString& versionFile) {
+    return QString::fromUtf8("Aktuelle = ") + running +
+           QString::fromUtf8("\r\nEine andere Version ist verfügbar\r\n") + versionFile +
+           QString::fromUtf8("\r\nMöchten Sie die Neue installieren?");
+}
+
+// Refuses to give the running program a second name or to rename it, as a platform does
+// that will not move a running program's file.
+class ProgramStaysFiles : public UpdateFiles {
+  public:
+    explicit ProgramStaysFiles(std::string program) : program_(std::move(program)) {}
+    int HardLink(const std::string& from, const std::string& to) override {
+        return from == program_ ? EPERM : UpdateFiles::HardLink(from, to);
+    }
+    int RenameNoReplace(const std::string& from, const std::string& to) override {
+        return from == program_ ? EBUSY : UpdateFiles::RenameNoReplace(from, to);
+    }
+
+  private:
+    std::string program_;
+};
+
+// The new program cannot take the program's name once the old one is moved aside.
+class NameStaysTakenFiles : public UpdateFiles {
+  public:
+    explicit NameStaysTakenFiles(bool linksRefused) : linksRefused_(linksRefused) {}
+    int HardLink(const std::string& from, const std::string& to) override {
+        return linksRefused_ ? EPERM : UpdateFiles::HardLink(from, to);
+    }
+    int RenameOver(const std::string&, const std::string&) override { return EIO; }
+    int RenameNoReplace(const std::string& from, const std::string& to) override {
+        return from.ends_with("upd") ? EIO : UpdateFiles::RenameNoReplace(from, to);
+    }
+
+  private:
+    bool linksRefused_;
+};
+
+// Hard links refused (FAT and some network file systems): the old file is renamed aside.
+class NoLinkFiles : public UpdateFiles {
+  public:
+    int HardLink(const std::string&, const std::string&) override { return EPERM; }
+};
+} // namespace
+
+using UpdateCheck = UpdateCheckFixture;
+
+TEST_F(UpdateCheck, QuestionsAndVersionCompare) {
+    struct Case {
+        const char* name;
+        const char* versionFile;
+        const char* running;
+        bool sameVersion;
+    };
+    const std::vector<Case> cases = {
+        {"same version with notes", "2.2.1.1\r\nBehoben: alles\r\n", "2.2.1.1", true},
+        {"exactly the same", "2.2.1.1", "2.2.1.1", true},
+        {"older version", "2.2.1.0", "2.2.1.1", false},
+        {"newer version with notes", "2.2.1.2\r\nNeu: \xc3\xa4rger weg\r\n", "2.2.1.1", false},
+        {"empty version file", "", "2.2.1.1", false},
+        {"shorter than seven", "2.2.1", "2.2.1.1", false},
+        {"running text longer than seven", "2.2.1.10", "2.2.1.10", false},
+        {"letter case counts", "2.2.1.1A", "2.2.1.1a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.boxes.clear();
+        server.requests.clear();
+        Publish("KQSelvokariversion", c.versionFile);
+        target.runningVersion = QString::fromUtf8(c.running);
+        updateFlag = kStartUpdaterAtClose;
+        dialogs.answers = {Answer::Yes, Answer::No};
+
+        RunCheck();
+
+        ASSERT_GE(dialogs.boxes.size(), 2u);
+        const auto& ask = dialogs.boxes[0];
+        EXPECT_EQ(ask.text, M1);
+        EXPECT_EQ(ask.kind, BoxKind::Plain);
+        EXPECT_EQ(ask.caption, QStringLiteral("Selvokari"));
+        EXPECT_EQ(ask.buttons, BoxButtons::YesNo);
+        ASSERT_EQ(server.requests.size(), 1u);
+        EXPECT_EQ(server.requests[0].path, "/update/KQSelvokariversion");
+        const auto& answer = dialogs.boxes[1];
+        if (c.sameVersion) {
+            EXPECT_EQ(answer.text, M3);
+            EXPECT_EQ(answer.kind, BoxKind::Confirmation);
+            EXPECT_EQ(answer.buttons, BoxButtons::Ok);
+            EXPECT_EQ(updateFlag, 0);
+        } else {
+            EXPECT_EQ(answer.text, M4(QString::fromUtf8(c.running), QString::fromUtf8(c.versionFile)));
+            EXPECT_EQ(answer.kind, BoxKind::Information);
+            EXPECT_EQ(answer.buttons, BoxButtons::YesNo);
+            EXPECT_EQ(updateFlag, kStartUpdaterAtClose) << "unchanged after No at M4";
+        }
+        EXPECT_EQ(dialogs.boxes.size(), 2u);
+        EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
+    }
+}
+
+TEST_F(UpdateCheck, NoAtTheFirstQuestionAsksNothingOfTheServer) {
+    PublishRelease();
+    dialogs.answers = {Answer::No};
+    RunCheck();
+    EXPECT_EQ(dialogs.Texts(), std::vector<QString>{M1});
+    EXPECT_TRUE(server.requests.empty());
+}
+
+TEST_F(UpdateCheck, NoAtTheSecondQuestionLeavesNoFetchedFile) {
+    PublishRelease();
+    dir.Touch(Fetched(), "partial file of an earlier run");
+    dialogs.answers = {Answer::Yes, Answer::No};
+    RunCheck();
+    EXPECT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
+    EXPECT_EQ(server.requests.size(), 1u);
+}
+
+TEST_F(UpdateCheck, VersionRequestFailuresGiveNoConnection) {
+    PublishRelease();
+    HttpTestServer::Answer redirect;
+    redirect.status = 301;
+    redirect.location = server.BaseUrl().toUtf8() + "Selvokari.exe";
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+    const QString nobodyListens = QStringLiteral("http://127.0.0.1:%1/update/").arg(closed.serverPort());
+    closed.close();
+
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const std::vector<Case> cases = {
+        {"404", [&] { server.Remove(ServerPath("KQSelvokariversion")); }},
+        {"redirect", [&] { server.Set(ServerPath("KQSelvokariversion"), redirect); }},
+        {"no server", [&] { target.baseUrl = nobodyListens; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.boxes.clear();
+        updateFlag = kStartUpdaterAtClose;
+        c.arrange();
+        RunCheck();
+        ASSERT_EQ(dialogs.Texts(), (std::vector<QString>{M1, M2}));
+        EXPECT_EQ(dialogs.boxes[1].kind, BoxKind::Error);
+        EXPECT_EQ(dialogs.boxes[1].buttons, BoxButtons::Ok);
+        EXPECT_EQ(updateFlag, kStartUpdaterAtClose);
+        EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
+    }
+}
+
+// A server that takes the request and never answers: the transfer gives up after five
+// seconds without data.
+TEST_F(UpdateCheck, ServerThatStallsGivesNoConnection) {
+    HttpTestServer::Answer stall;
+    stall.mode = HttpTestServer::Mode::Stall;
+    server.Set(ServerPath("KQSelvokariversion"), stall);
+    RunCheck();
+    EXPECT_EQ(dialogs.Texts(), (std::vector<QString>{M1, M2}));
+}
+
+TEST_F(UpdateCheck, ReadOnlyProgramFolderGivesWriteProtected) {
+    PublishRelease();
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0555), 0);
+    {
+        UnprivilegedFiles guard;
+        if (!guard.Active()) {
+            GTEST_SKIP() << "cannot drop the file-system privileges";
+        }
+        RunCheck();
+    }
+    ::chmod(dir.Path().c_str(), 0755);
+    ASSERT_EQ(dialogs.Texts().size(), 3u);
+    EXPECT_EQ(dialogs.boxes[2].text, M5);
+    EXPECT_EQ(dialogs.boxes[2].kind, BoxKind::Error);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
+    EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
+}
+
+TEST_F(UpdateCheck, BodyCutShortKeepsThePartialFile) {
+    PublishRelease();
+    HttpTestServer::Answer cut;
+    cut.body = QByteArray(200000, 'n');
+    cut.mode = HttpTestServer::Mode::CutShort;
+    server.Set(ServerPath("Selvokari.exe"), cut);
+    updateFlag = kStartUpdaterAtClose;
+    RunCheck();
+    ASSERT_EQ(dialogs.Texts().size(), 3u);
+    EXPECT_EQ(dialogs.boxes[2].text, M6);
+    EXPECT_EQ(dialogs.boxes[2].kind, BoxKind::Error);
+    EXPECT_EQ(updateFlag, kStartUpdaterAtClose);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{kProgramName, Fetched()}));
+    EXPECT_EQ(dir.Read(Fetched()), std::string(100000, 'n'));
+    EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
+}
+
+TEST_F(UpdateCheck, ProgramThatIsNotAuthenticIsNotInstalled) {
+    const TestSigningKey stranger;
+    std::string tampered = kNewProgram;
+    tampered[12] ^= 0x20;
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+    };
+    const std::vector<Case> cases = {
+        {"one byte changed",
+         [&] { server.Serve(ServerPath("Selvokari.exe"), QByteArray::fromStdString(tampered)); }},
+        {"no signature", [&] { server.Remove(ServerPath("Selvokari.exe.minisig")); }},
+        {"signed by another key",
+         [&] {
+             server.Serve(ServerPath("Selvokari.exe.minisig"),
+                          QByteArray::fromStdString(stranger.Sign(kNewProgram)));
+         }},
+        {"malformed signature",
+         [&] { server.Serve(ServerPath("Selvokari.exe.minisig"), "untrusted comment: x\n"); }},
+        {"no key built in", [&] { target.publicKey.clear(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishRelease();
+        target.publicKey = key.PublicKeyLine();
+        dialogs.boxes.clear();
+        updateFlag = kStartUpdaterAtClose;
+        c.arrange();
+        RunCheck();
+        ASSERT_EQ(dialogs.Texts().size(), 3u);
+        EXPECT_EQ(dialogs.boxes[2].text, M10);
+        EXPECT_EQ(dialogs.boxes[2].kind, BoxKind::Error);
+        EXPECT_EQ(updateFlag, 0);
+        EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
+        EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
+    }
+}
+
+TEST_F(UpdateCheck, GoodUpdateReplacesTheProgram) {
+    for (const bool linksRefused : {false, true}) {
+        SCOPED_TRACE(linksRefused ? "hard links refused" : "hard link");
+        NoLinkFiles noLinks;
+        files = linksRefused ? static_cast<UpdateFiles*>(&noLinks) : &realFiles;
+        PublishRelease();
+        dialogs.boxes.clear();
+        dir.Touch(Previous(), "program of an update before");
+        updateFlag = kStartUpdaterAtClose;
+
+        RunCheck();
+
+        ASSERT_EQ(dialogs.Texts().size(), 3u);
+        EXPECT_EQ(dialogs.boxes[2].text, M7);
+        EXPECT_EQ(dialogs.boxes[2].kind, BoxKind::Information);
+        EXPECT_EQ(dialogs.boxes[2].buttons, BoxButtons::Ok);
+        EXPECT_EQ(updateFlag, 0);
+        EXPECT_EQ(dir.Read(kProgramName), kNewProgram);
+        EXPECT_EQ(ModeOf(kProgramName), kProgramMode);
+        // The old program's file is deleted once the new one has its name.
+        EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
+        EXPECT_EQ(pacer.pausedMs, 1000);
+        // Put back the old program for the next round.
+        dir.Touch(kProgramName, kOldProgram);
+        pacer.pausedMs = 0;
+    }
+}
+
+TEST_F(UpdateCheck, OldProgramGoesBackWhenTheNewOneCannotTakeItsName) {
+    for (const bool linksRefused : {false, true}) {
+        SCOPED_TRACE(linksRefused ? "renamed aside" : "second name");
+        NameStaysTakenFiles failing(linksRefused);
+        files = &failing;
+        PublishRelease();
+        dialogs.boxes.clear();
+        updateFlag = kStartUpdaterAtClose;
+
+        RunCheck();
+
+        ASSERT_EQ(dialogs.Texts().size(), 3u);
+        EXPECT_EQ(dialogs.boxes[2].text, M10);
+        EXPECT_EQ(updateFlag, 0);
+        EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
+        EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
+    }
+}
+
+TEST_F(UpdateCheck, ProgramThatCannotBeMovedAsideFetchesTheUpdater) {
+    ProgramStaysFiles staying(program);
+    files = &staying;
+    PublishRelease();
+    RunCheck();
+
+    ASSERT_EQ(dialogs.Texts().size(), 3u);
+    EXPECT_EQ(dialogs.boxes[2].text, M9);
+    EXPECT_EQ(dialogs.boxes[2].kind, BoxKind::Information);
+    EXPECT_EQ(updateFlag, kStartUpdaterAtClose);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{kProgramName, Fetched(), "Updater.exe",
+                                                  "Updater.exe.minisig"}));
+    EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
+    EXPECT_EQ(dir.Read(Fetched()), kNewProgram);
+    EXPECT_EQ(dir.Read("Updater.exe"), kUpdater);
+    EXPECT_EQ(dir.Read("Updater.exe.minisig"), key.Sign(kUpdater));
+}
+
+TEST_F(UpdateCheck, UpdaterFailures) {
+    std::string tampered = kUpdater;
+    tampered.back() = ' ';
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString message;
+        int flagAfter;
+        std::set<std::string> filesAfter;
+    };
+    const std::vector<Case> cases = {
+        {"tampered updater",
+         [&] { server.Serve(ServerPath("Updater.exe"), QByteArray::fromStdString(tampered)); },
+         M10, 0, {kProgramName, Fetched()}},
+        {"updater without signature",
+         [&] { server.Remove(ServerPath("Updater.exe.minisig")); },
+         M10, 0, {kProgramName, Fetched()}},
+        {"no updater on the server", [&] { server.Remove(ServerPath("Updater.exe")); }, M8,
+         kStartUpdaterAtClose, {kProgramName, Fetched(), "Updater.exe"}},
+        {"updater cannot be created", [&] { dir.MakeFolder("Updater.exe"); }, M8,
+         kStartUpdaterAtClose, {kProgramName, Fetched(), "Updater.exe"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramStaysFiles staying(program);
+        files = &staying;
+        PublishRelease();
+        dialogs.boxes.clear();
+        updateFlag = kStartUpdaterAtClose;
+        c.arrange();
+
+        RunCheck();
+
+        ASSERT_EQ(dialogs.Texts().size(), 3u);
+        EXPECT_EQ(dialogs.boxes[2].text, c.message);
+        EXPECT_EQ(dialogs.boxes[2].kind, c.message == M10 ? BoxKind::Error : BoxKind::Information);
+        EXPECT_EQ(updateFlag, c.flagAfter);
+        EXPECT_EQ(dir.Names(), c.filesAfter);
+        EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
+        std::filesystem::remove_all(dir / "Updater.exe");
+    }
+}
+
+TEST_F(UpdateCheck, SecondCheckWhileOneRunsIsIgnored) {
+    PublishRelease();
+    bool secondReturned = false;
+    dialogs.onBox = [&](const FakeDialogs::Box& box) {
+        if (box.text.startsWith(QStringLiteral("Aktuelle"))) {
+            // Runs inside the program transfer's event loop, as a click would.
+            QTimer::singleShot(0, [&] {
+                RunCheck();
+                secondReturned = true;
+            });
+        }
+    };
+    RunCheck();
+    EXPECT_TRUE(secondReturned);
+    EXPECT_EQ(dialogs.Texts().size(), 3u);
+    EXPECT_EQ(dialogs.boxes[2].text, M7);
+    EXPECT_FALSE(UpdateCheckRunning());
+}
+
+// The main window closes while the program is being fetched: the check ends without a
+// further message and what was written stays.
+TEST_F(UpdateCheck, AbortDuringTheTransferEndsSilently) {
+    PublishRelease();
+    HttpTestServer::Answer stall;
+    stall.mode = HttpTestServer::Mode::Stall;
+    server.Set(ServerPath("Selvokari.exe"), stall);
+    dir.Touch(Previous(), "earlier program");
+    updateFlag = kStartUpdaterAtClose;
+    dialogs.onBox = [&](const FakeDialogs::Box& box) {
+        if (box.text.startsWith(QStringLiteral("Aktuelle"))) {
+            QTimer::singleShot(20, [] { AbortUpdateCheck(); });
+        }
+    };
+    RunCheck();
+    EXPECT_EQ(dialogs.Texts().size(), 2u);
+    EXPECT_EQ(updateFlag, kStartUpdaterAtClose);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{kProgramName, Fetched(), Previous()}));
+    EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
+}
