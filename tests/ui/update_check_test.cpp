@@ -5,6 +5,7 @@
 
 #include <QTcpServer>
 #include <QTimer>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
@@ -409,4 +410,34 @@ TEST_F(UpdateCheck, AbortDuringTheTransferEndsSilently) {
     EXPECT_EQ(updateFlag, kStartUpdaterAtClose);
     EXPECT_EQ(dir.Names(), (std::set<std::string>{kProgramName, Fetched(), Previous()}));
     EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
+}
+
+// The folder the publishing script makes, served as it is, installs.
+TEST_F(UpdateCheck, FolderMadeByThePublishingScriptInstalls) {
+    if (std::system("minisign -v >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "minisign is not installed";
+    }
+    TempDir build;
+    build.Touch("morvelan", kNewProgram);
+    build.Touch("notes", "Neu: schneller\n");
+    const std::string script = std::string(MORVELAN_SOURCE_DIR) + "/scripts/make-update-folder.sh";
+    const std::string run = "cd '" + build.Path() + "' && minisign -G -W -p key.pub -s key.sec " +
+                            ">/dev/null && '" + script +
+                            "' -s key.sec -p key.pub -m morvelan -v 2.2.1.2 -n notes -o update " +
+                            ">/dev/null";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    for (const auto& entry : std::filesystem::directory_iterator(build / "update")) {
+        const std::string name = entry.path().filename().string();
+        server.Serve(ServerPath(name), QByteArray::fromStdString(build.Read("update/" + name)));
+    }
+    const std::string publicKeyFile = build.Read("key.pub");
+    target.publicKey = publicKeyFile.substr(publicKeyFile.find('\n') + 1);
+
+    RunCheck();
+
+    ASSERT_EQ(dialogs.Texts().size(), 3u);
+    EXPECT_EQ(dialogs.boxes[1].text, M4(QString::fromUtf8(kRunningVersion),
+                                        QStringLiteral("2.2.1.2\nNeu: schneller\n")));
+    EXPECT_EQ(dialogs.boxes[2].text, M7);
+    EXPECT_EQ(dir.Read(kProgramName), kNewProgram);
 }
