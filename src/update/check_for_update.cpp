@@ -161,9 +161,9 @@ class Run {
         if (result.Ok() && closeError == 0) {
             return true;
         }
-        Log("cannot fetch", name + QStringLiteral(": ") +
-                                (result.Ok() ? QString::fromLocal8Bit(strerror(closeError))
-                                             : result.detail));
+        Log("cannot fetch",
+            name + QStringLiteral(": ") +
+                (result.Ok() ? QString::fromLocal8Bit(strerror(closeError)) : result.detail));
         if (result.outcome != FetchResult::Outcome::Aborted) {
             Tell(failed);
         }
@@ -184,9 +184,8 @@ class Run {
             return Check::NotAuthentic;
         }
         QByteArray signature;
-        const FetchResult result =
-            session_.GetBytes(Address(name + kSignatureSuffix), signature,
-                              static_cast<qint64>(kMaxSignatureFileBytes));
+        const FetchResult result = session_.GetBytes(Address(name + kSignatureSuffix), signature,
+                                                     static_cast<qint64>(kMaxSignatureFileBytes));
         if (result.outcome == FetchResult::Outcome::Aborted) {
             return Check::Aborted;
         }
@@ -195,15 +194,17 @@ class Run {
             return Check::NotAuthentic;
         }
         const std::string problem = CheckMinisignSignatureOfFile(
-            *key, std::string_view(signature.constData(), static_cast<std::size_t>(signature.size())),
+            *key,
+            std::string_view(signature.constData(), static_cast<std::size_t>(signature.size())),
             path);
         if (!problem.empty()) {
-            Log("signature refused for", name + QStringLiteral(": ") + QString::fromStdString(problem));
+            Log("signature refused for",
+                name + QStringLiteral(": ") + QString::fromStdString(problem));
             return Check::NotAuthentic;
         }
         if (keepAt && files_.WriteWhole(*keepAt, std::string_view(signature.constData(),
-                                                                 static_cast<std::size_t>(
-                                                                     signature.size()))) != 0) {
+                                                                  static_cast<std::size_t>(
+                                                                      signature.size()))) != 0) {
             Log("cannot keep the signature at", PathText(*keepAt));
             return Check::NotAuthentic;
         }

@@ -129,8 +129,9 @@ std::string CheckMinisignSignature(const MinisignPublicKey& key, std::string_vie
     bool fileGood = false;
     if (algorithm == kPrehashedAlgorithm) {
         unsigned char hash[kPrehashBytes];
-        crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(content.data()),
-                           content.size(), nullptr, 0);
+        crypto_generichash(hash, sizeof hash,
+                           reinterpret_cast<const unsigned char*>(content.data()), content.size(),
+                           nullptr, 0);
         fileGood = Verify(ed25519, hash, sizeof hash, key);
     } else {
         fileGood = Verify(ed25519, reinterpret_cast<const unsigned char*>(content.data()),
@@ -157,7 +158,7 @@ std::string CheckMinisignSignatureOfFile(const MinisignPublicKey& key,
         return "cannot open " + path + ": " + std::strerror(errno);
     }
     std::string content;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         content.reserve(static_cast<std::size_t>(st.st_size));
     }

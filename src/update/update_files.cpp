@@ -63,7 +63,7 @@ int UpdateFiles::WriteWhole(const std::string& path, std::string_view content) {
 }
 
 int UpdateFiles::TakeModeAndSync(const std::string& path, const std::string& model) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(model.c_str(), &st) != 0) {
         return errno;
     }
@@ -78,7 +78,7 @@ int UpdateFiles::TakeModeAndSync(const std::string& path, const std::string& mod
 }
 
 int UpdateFiles::MakeExecutable(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         return errno;
     }
@@ -98,7 +98,8 @@ int UpdateFiles::RenameOver(const std::string& from, const std::string& to) {
 }
 
 int UpdateFiles::SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return errno;
     }

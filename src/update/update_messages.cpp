@@ -5,16 +5,20 @@ namespace {
 const char* const kAskCheck =
     "Möchten Sie überprüfen,  ob es eine neue  Programmversion verfügbar ist.";
 const char* const kNoConnection = "Keine Verbindung möglich";
-const char* const kUpToDate = "Sie haben die neuste Version.\r\n\r\n Besuchen Sie doch mal Farnwicks";
+const char* const kUpToDate =
+    "Sie haben die neuste Version.\r\n\r\n Besuchen Sie doch mal Farnwicks";
 const char* const kRunningVersion = "Aktuelle = ";
 const char* const kOtherVersion = "Eine andere Version ist verfügbar";
 const char* const kInstallQuestion = "Möchten Sie die Neue installieren?";
 const char* const kCannotWrite = "Datenträger  schreibgeschützt oder voll ?";
-const char* const kServerFailed = "Server\r\n\r\nes ist ein Fehler aufgetreten\r\n\r\nUPDATE ABGEBROCHEN";
-const char* const kInstalled = "Eine neue Version wurde installiert\r\n\r\nStarten Sie das Programm neu ";
+const char* const kServerFailed =
+    "Server\r\n\r\nes ist ein Fehler aufgetreten\r\n\r\nUPDATE ABGEBROCHEN";
+const char* const kInstalled =
+    "Eine neue Version wurde installiert\r\n\r\nStarten Sie das Programm neu ";
 const char* const kUpdaterFailed = " Updater fehler ";
-const char* const kUpdaterFetched = "-- Update übertragen  --  \r\n\r\nZur Instalation muss \r\ndas "
-                                    "Programm beendet  werden.\r\n\r\n";
+const char* const kUpdaterFetched =
+    "-- Update übertragen  --  \r\n\r\nZur Instalation muss \r\ndas "
+    "Programm beendet  werden.\r\n\r\n";
 const char* const kTransferFailed =
     "Fehler beim Datentransver \r\n\r\n\r\n Bitte wiederholen Sie das Update";
 const char* const kLineBreak = "\r\n";

@@ -60,7 +60,7 @@ class UpdateCheckFixture : public ::testing::Test {
     std::string Fetched() const { return std::string(kProgramName) + "upd"; }
     std::string Previous() const { return std::string(kProgramName) + "Bac"; }
     mode_t ModeOf(const std::string& name) const {
-        struct stat st{};
+        struct stat st {};
         ::stat((dir / name).c_str(), &st);
         return st.st_mode & 07777;
     }

@@ -14,8 +14,8 @@
 #include "update_check_fixture.h"
 
 namespace {
-const QString M1 = QString::fromUtf8(
-    "Möchten Sie überprüfen,  ob es eine neue  Programmversion verfügbar ist.");
+const QString M1 =
+    QString::fromUtf8("Möchten Sie überprüfen,  ob es eine neue  Programmversion verfügbar ist.");
 const QString M2 = QString::fromUtf8("Keine Verbindung möglich");
 const QString M3 =
     QString::fromUtf8("Sie haben die neuste Version.\r\n\r\n Besuchen Sie doch mal Farnwicks");
@@ -25,8 +25,8 @@ const QString M6 =
 const QString M7 =
     QString::fromUtf8("Eine neue Version wurde installiert\r\n\r\nStarten Sie das Programm neu ");
 const QString M8 = QString::fromUtf8(" Updater fehler ");
-const QString M9 = QString::fromUtf8(
-    "-- Update übertragen  --  \r\n\r\nZur Instalation muss \r\ndas Programm beendet  werden.\r\n\r\n");
+const QString M9 = QString::fromUtf8("-- Update übertragen  --  \r\n\r\nZur Instalation muss "
+                                     "\r\ndas Programm beendet  werden.\r\n\r\n");
 const QString M10 =
     QString::fromUtf8("Fehler beim Datentransver \r\n\r\n\r\n Bitte wiederholen Sie das Update");
 
@@ -120,7 +120,8 @@ TEST_F(UpdateCheck, QuestionsAndVersionCompare) {
             EXPECT_EQ(answer.buttons, BoxButtons::Ok);
             EXPECT_EQ(updateFlag, 0);
         } else {
-            EXPECT_EQ(answer.text, M4(QString::fromUtf8(c.running), QString::fromUtf8(c.versionFile)));
+            EXPECT_EQ(answer.text,
+                      M4(QString::fromUtf8(c.running), QString::fromUtf8(c.versionFile)));
             EXPECT_EQ(answer.kind, BoxKind::Information);
             EXPECT_EQ(answer.buttons, BoxButtons::YesNo);
             EXPECT_EQ(updateFlag, kStartUpdaterAtClose) << "unchanged after No at M4";
@@ -155,7 +156,8 @@ TEST_F(UpdateCheck, VersionRequestFailuresGiveNoConnection) {
     redirect.location = server.BaseUrl().toUtf8() + "Selvokari.exe";
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const QString nobodyListens = QStringLiteral("http://127.0.0.1:%1/update/").arg(closed.serverPort());
+    const QString nobodyListens =
+        QStringLiteral("http://127.0.0.1:%1/update/").arg(closed.serverPort());
     closed.close();
 
     struct Case {
@@ -342,14 +344,24 @@ TEST_F(UpdateCheck, UpdaterFailures) {
     const std::vector<Case> cases = {
         {"tampered updater",
          [&] { server.Serve(ServerPath("Updater.exe"), QByteArray::fromStdString(tampered)); },
-         M10, 0, {kProgramName, Fetched()}},
+         M10,
+         0,
+         {kProgramName, Fetched()}},
         {"updater without signature",
          [&] { server.Remove(ServerPath("Updater.exe.minisig")); },
-         M10, 0, {kProgramName, Fetched()}},
-        {"no updater on the server", [&] { server.Remove(ServerPath("Updater.exe")); }, M8,
-         kStartUpdaterAtClose, {kProgramName, Fetched(), "Updater.exe"}},
-        {"updater cannot be created", [&] { dir.MakeFolder("Updater.exe"); }, M8,
-         kStartUpdaterAtClose, {kProgramName, Fetched(), "Updater.exe"}},
+         M10,
+         0,
+         {kProgramName, Fetched()}},
+        {"no updater on the server",
+         [&] { server.Remove(ServerPath("Updater.exe")); },
+         M8,
+         kStartUpdaterAtClose,
+         {kProgramName, Fetched(), "Updater.exe"}},
+        {"updater cannot be created",
+         [&] { dir.MakeFolder("Updater.exe"); },
+         M8,
+         kStartUpdaterAtClose,
+         {kProgramName, Fetched(), "Updater.exe"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -436,8 +448,8 @@ TEST_F(UpdateCheck, FolderMadeByThePublishingScriptInstalls) {
     RunCheck();
 
     ASSERT_EQ(dialogs.Texts().size(), 3u);
-    EXPECT_EQ(dialogs.boxes[1].text, M4(QString::fromUtf8(kRunningVersion),
-                                        QStringLiteral("2.2.1.2\nNeu: schneller\n")));
+    EXPECT_EQ(dialogs.boxes[1].text,
+              M4(QString::fromUtf8(kRunningVersion), QStringLiteral("2.2.1.2\nNeu: schneller\n")));
     EXPECT_EQ(dialogs.boxes[2].text, M7);
     EXPECT_EQ(dir.Read(kProgramName), kNewProgram);
 }

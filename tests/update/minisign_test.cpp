@@ -11,7 +11,9 @@
 #include "update/minisign.h"
 
 namespace {
-const std::string kContent = std::string("\x7f" "ELF program bytes\0\xff\x01", 22);
+const std::string kContent = std::string("\x7f"
+                                         "ELF program bytes\0\xff\x01",
+                                         22);
 
 MinisignPublicKey KeyOf(const TestSigningKey& signer) {
     const auto key = ParseMinisignPublicKey(signer.PublicKeyLine());
@@ -70,8 +72,10 @@ TEST(Minisign, WhatFailsTheCheck) {
         std::string why;
     };
     const std::vector<Case> cases = {
-        {"one byte of the file changed", good, Flip(kContent, 5), "signature does not match the file"},
-        {"legacy, one byte changed", legacy, Flip(kContent, 0), "signature does not match the file"},
+        {"one byte of the file changed", good, Flip(kContent, 5),
+         "signature does not match the file"},
+        {"legacy, one byte changed", legacy, Flip(kContent, 0),
+         "signature does not match the file"},
         {"file cut short", good, kContent.substr(1), "signature does not match the file"},
         {"another key", other.Sign(kContent), kContent, "signed with another key"},
         {"our key id, another key", impostor.Sign(kContent), kContent,

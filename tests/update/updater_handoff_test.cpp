@@ -14,11 +14,12 @@
 
 namespace {
 // Stands in for the updater: writes its arguments, one a line, beside itself.
-const std::string kRecordingUpdater = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/started.part\"\n"
-                                      "mv \"$(dirname \"$0\")/started.part\" \"$(dirname \"$0\")/started\"\n";
+const std::string kRecordingUpdater =
+    "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/started.part\"\n"
+    "mv \"$(dirname \"$0\")/started.part\" \"$(dirname \"$0\")/started\"\n";
 
 bool Executable(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) != 0;
 }
 

@@ -93,8 +93,8 @@ void HttpTestServer::Respond(QTcpSocket* socket, const Request& request) {
     if (answer.mode == Mode::Stall) {
         return;
     }
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' +
-                      Reason(answer.status) + "\r\n";
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + Reason(answer.status) + "\r\n";
     head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
     head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
     if (!answer.location.isEmpty()) {
