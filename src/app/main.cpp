@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     DesktopUrlOpener opener;
     TAboutBox aboutBox(TAboutBoxServices{dialogs, opener});
     form.AboutBox = &aboutBox;
+    aboutBox.Update.updateFlag = &form.UpdateFlag;
+    aboutBox.Update.pacer = &pacer;
     form.show();
     return QApplication::exec();
 }

@@ -9,9 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "build_config.h"
 #include "ui/click_label.h"
 
 class Dialogs;
+class Pacer;
+class UpdateFiles;
 class UrlOpener;
 
 // What the box works with; tests hand in fakes.
@@ -74,6 +77,17 @@ class TAboutBox : public QDialog {
 
     // Asks the update server for a newer version (about_box_update.cpp).
     void CheckForUpdate();
+
+    // What the update check works with. The program hands in the main window's flag and
+    // its pacer; tests also a loopback server, a test key and failing file operations.
+    struct UpdateServices {
+        int* updateFlag = nullptr;       // the main window's UpdateFlag
+        Pacer* pacer = nullptr;          // the pause before the check of the fetched file
+        UpdateFiles* files = nullptr;    // nothing: the real file system
+        QString baseUrl = QString::fromUtf8(build_config::kUpdateBaseUrl);
+        std::string publicKey = build_config::kUpdatePublicKey;
+    };
+    UpdateServices Update;
 
     // The links the labels open.
     static QString MailLink();

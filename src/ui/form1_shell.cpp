@@ -7,12 +7,14 @@
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
 #include "ui/main_window_look.h"
+#include "update/check_for_update.h"
+#include "update/update_files.h"
+#include "update/updater_handoff.h"
 
 namespace {
 const char* const kHelpFileName = "Selvokari.chm";
 constexpr int kNameListExtentPx = 1000;
 constexpr int kErrorWindowExtentPx = 500;
-constexpr int kStartUpdaterAtClose = 1010;
 
 const char* const kHintEdit5 = "Hinweis auf veränderung \r\ndes DATEITYP_SUFFIX ";
 const char* const kHintEdit1 =
@@ -51,14 +53,24 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormCloseQuery() {
+    // A running update transfer stops; what it wrote so far stays.
+    AbortUpdateCheck();
     if (UpdateFlag == kStartUpdaterAtClose) {
         HandOverToUpdater();
     }
     // The close always goes ahead.
 }
 
-// Starts the fetched updater beside the program with the program's path.
-void TForm1::HandOverToUpdater() {}
+// Starts the fetched updater beside the program with the program's path, if it still
+// matches its signature; nothing is reported either way.
+void TForm1::HandOverToUpdater() {
+    if (AboutBox == nullptr) {
+        return;
+    }
+    UpdateFiles realFiles;
+    UpdateFiles& files = AboutBox->Update.files != nullptr ? *AboutBox->Update.files : realFiles;
+    StartVerifiedUpdater(AboutBox->ProgramPath, AboutBox->Update.publicKey, files);
+}
 
 void TForm1::Ende1Click() {
     close();

@@ -281,7 +281,7 @@ bool IsRunningVersion(const QString& versionFile, const QString& runningVersion)
                              compared.size()) == runningVersion;
 }
 
-void CheckForUpdate(const UpdateTarget& target, UpdatePrompter& prompter, UpdateFiles& files,
+void RunUpdateCheck(const UpdateTarget& target, UpdatePrompter& prompter, UpdateFiles& files,
                     Pacer& pacer, int& updateFlag) {
     if (g_checking) {
         return;

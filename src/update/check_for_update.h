@@ -42,7 +42,7 @@ class UpdatePrompter {
 
 // Runs the whole check. `updateFlag` is the main window's flag. Returns at once when a
 // check is already running (a second click while the first waits for the server).
-void CheckForUpdate(const UpdateTarget& target, UpdatePrompter& prompter, UpdateFiles& files,
+void RunUpdateCheck(const UpdateTarget& target, UpdatePrompter& prompter, UpdateFiles& files,
                     Pacer& pacer, int& updateFlag);
 
 // True while a check runs.

@@ -37,7 +37,12 @@ bool StartVerifiedUpdater(const std::string& programPath, const std::string& pub
     const std::string updater = FolderOf(programPath) + kUpdaterName;
     const std::optional<MinisignPublicKey> key = ParseMinisignPublicKey(publicKey);
     const std::optional<std::string> signature = ReadSmallFile(updater + kSignatureSuffix);
-    if (!key || !signature || !files.IsFile(updater)) {
+    if (!key) {
+        qWarning().noquote()
+            << "update: no valid public key is built in; the updater is not started";
+        return false;
+    }
+    if (!signature || !files.IsFile(updater)) {
         qWarning().noquote() << "update: the updater or its signature is missing";
         return false;
     }

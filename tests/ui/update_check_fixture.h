@@ -1,23 +1,33 @@
-// A program file in a temporary folder, an update server of our own on a loopback port
-// with a signing key, and scripted message boxes: the world of one update check.
+// The main window and the about box with scripted message boxes, a program file in a
+// temporary folder, and an update server of our own on a loopback port with a signing key:
+// the world of one update check, started by a click on the about box's update label.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QTest>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <vector>
 
-#include "support/recording_pacer.h"
 #include "support/temp_dir.h"
-#include "support/ui/fake_dialogs.h"
+#include "support/ui/form_fixture.h"
 #include "support/update/http_test_server.h"
 #include "support/update/minisign_signer.h"
-#include "ui/update_prompter.h"
+#include "ui/about_box.h"
+#include "ui/url_opener.h"
 #include "update/check_for_update.h"
 #include "update/update_files.h"
 
-class UpdateCheckFixture : public ::testing::Test {
+class RecordingOpener : public UrlOpener {
+  public:
+    void Open(const QString& url) override { opened.push_back(url); }
+    std::vector<QString> opened;
+};
+
+class UpdateCheckFixture : public FormFixture {
   protected:
     static constexpr const char* kProgramName = "Morvelan";
     static constexpr const char* kOldProgram = "#!/bin/sh\necho old program\n";
@@ -35,6 +45,13 @@ class UpdateCheckFixture : public ::testing::Test {
         target.updateProgramName = QStringLiteral("Selvokari.exe");
         target.runningVersion = QString::fromUtf8(kRunningVersion);
         target.publicKey = key.PublicKeyLine();
+        aboutBox = std::make_unique<TAboutBox>(TAboutBoxServices{dialogs, opener});
+        aboutBox->UpdateProgramName = "Selvokari.exe";
+        aboutBox->ProgramInternalName = "KQSelvokari";
+        aboutBox->Update.updateFlag = &form->UpdateFlag;
+        aboutBox->Update.pacer = &pacer;
+        aboutBox->Update.publicKey = target.publicKey;
+        form->AboutBox = aboutBox.get();
     }
 
     // Puts a file and its signature on the server.
@@ -52,9 +69,17 @@ class UpdateCheckFixture : public ::testing::Test {
         return QByteArray("/update/") + QByteArray::fromStdString(name);
     }
 
+    ~UpdateCheckFixture() override { form->AboutBox = nullptr; }
+
+    // The user clicks "Programm  Updaten " in the shown about box.
     void RunCheck() {
-        DialogsUpdatePrompter prompter(dialogs);
-        CheckForUpdate(target, prompter, *files, pacer, updateFlag);
+        aboutBox->ProgramPath = target.programPath;
+        aboutBox->Label4->setText(target.runningVersion);
+        aboutBox->Update.files = files;
+        aboutBox->Update.baseUrl = target.baseUrl;
+        aboutBox->Update.publicKey = target.publicKey;
+        aboutBox->ShowInFront();
+        QTest::mouseClick(aboutBox->Label7, Qt::LeftButton);
     }
 
     std::string Fetched() const { return std::string(kProgramName) + "upd"; }
@@ -68,11 +93,11 @@ class UpdateCheckFixture : public ::testing::Test {
     TempDir dir;
     HttpTestServer server;
     TestSigningKey key;
-    FakeDialogs dialogs;
-    RecordingPacer pacer;
+    RecordingOpener opener;
+    std::unique_ptr<TAboutBox> aboutBox;
     UpdateFiles realFiles;
     UpdateFiles* files = &realFiles;
-    int updateFlag = 0;
     std::string program;
+    // What the about box reads when the check starts; tests change it before.
     UpdateTarget target;
 };

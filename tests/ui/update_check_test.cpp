@@ -100,7 +100,7 @@ TEST_F(UpdateCheck, QuestionsAndVersionCompare) {
         server.requests.clear();
         Publish("KQSelvokariversion", c.versionFile);
         target.runningVersion = QString::fromUtf8(c.running);
-        updateFlag = kStartUpdaterAtClose;
+        form->UpdateFlag = kStartUpdaterAtClose;
         dialogs.answers = {Answer::Yes, Answer::No};
 
         RunCheck();
@@ -118,13 +118,13 @@ TEST_F(UpdateCheck, QuestionsAndVersionCompare) {
             EXPECT_EQ(answer.text, M3);
             EXPECT_EQ(answer.kind, BoxKind::Confirmation);
             EXPECT_EQ(answer.buttons, BoxButtons::Ok);
-            EXPECT_EQ(updateFlag, 0);
+            EXPECT_EQ(form->UpdateFlag, 0);
         } else {
             EXPECT_EQ(answer.text,
                       M4(QString::fromUtf8(c.running), QString::fromUtf8(c.versionFile)));
             EXPECT_EQ(answer.kind, BoxKind::Information);
             EXPECT_EQ(answer.buttons, BoxButtons::YesNo);
-            EXPECT_EQ(updateFlag, kStartUpdaterAtClose) << "unchanged after No at M4";
+            EXPECT_EQ(form->UpdateFlag, kStartUpdaterAtClose) << "unchanged after No at M4";
         }
         EXPECT_EQ(dialogs.boxes.size(), 2u);
         EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
@@ -172,13 +172,13 @@ TEST_F(UpdateCheck, VersionRequestFailuresGiveNoConnection) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dialogs.boxes.clear();
-        updateFlag = kStartUpdaterAtClose;
+        form->UpdateFlag = kStartUpdaterAtClose;
         c.arrange();
         RunCheck();
         ASSERT_EQ(dialogs.Texts(), (std::vector<QString>{M1, M2}));
         EXPECT_EQ(dialogs.boxes[1].kind, BoxKind::Error);
         EXPECT_EQ(dialogs.boxes[1].buttons, BoxButtons::Ok);
-        EXPECT_EQ(updateFlag, kStartUpdaterAtClose);
+        EXPECT_EQ(form->UpdateFlag, kStartUpdaterAtClose);
         EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
     }
 }
@@ -217,12 +217,12 @@ TEST_F(UpdateCheck, BodyCutShortKeepsThePartialFile) {
     cut.body = QByteArray(200000, 'n');
     cut.mode = HttpTestServer::Mode::CutShort;
     server.Set(ServerPath("Selvokari.exe"), cut);
-    updateFlag = kStartUpdaterAtClose;
+    form->UpdateFlag = kStartUpdaterAtClose;
     RunCheck();
     ASSERT_EQ(dialogs.Texts().size(), 3u);
     EXPECT_EQ(dialogs.boxes[2].text, M6);
     EXPECT_EQ(dialogs.boxes[2].kind, BoxKind::Error);
-    EXPECT_EQ(updateFlag, kStartUpdaterAtClose);
+    EXPECT_EQ(form->UpdateFlag, kStartUpdaterAtClose);
     EXPECT_EQ(dir.Names(), (std::set<std::string>{kProgramName, Fetched()}));
     EXPECT_EQ(dir.Read(Fetched()), std::string(100000, 'n'));
     EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
@@ -254,13 +254,13 @@ TEST_F(UpdateCheck, ProgramThatIsNotAuthenticIsNotInstalled) {
         PublishRelease();
         target.publicKey = key.PublicKeyLine();
         dialogs.boxes.clear();
-        updateFlag = kStartUpdaterAtClose;
+        form->UpdateFlag = kStartUpdaterAtClose;
         c.arrange();
         RunCheck();
         ASSERT_EQ(dialogs.Texts().size(), 3u);
         EXPECT_EQ(dialogs.boxes[2].text, M10);
         EXPECT_EQ(dialogs.boxes[2].kind, BoxKind::Error);
-        EXPECT_EQ(updateFlag, 0);
+        EXPECT_EQ(form->UpdateFlag, 0);
         EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
         EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
     }
@@ -274,7 +274,7 @@ TEST_F(UpdateCheck, GoodUpdateReplacesTheProgram) {
         PublishRelease();
         dialogs.boxes.clear();
         dir.Touch(Previous(), "program of an update before");
-        updateFlag = kStartUpdaterAtClose;
+        form->UpdateFlag = kStartUpdaterAtClose;
 
         RunCheck();
 
@@ -282,7 +282,7 @@ TEST_F(UpdateCheck, GoodUpdateReplacesTheProgram) {
         EXPECT_EQ(dialogs.boxes[2].text, M7);
         EXPECT_EQ(dialogs.boxes[2].kind, BoxKind::Information);
         EXPECT_EQ(dialogs.boxes[2].buttons, BoxButtons::Ok);
-        EXPECT_EQ(updateFlag, 0);
+        EXPECT_EQ(form->UpdateFlag, 0);
         EXPECT_EQ(dir.Read(kProgramName), kNewProgram);
         EXPECT_EQ(ModeOf(kProgramName), kProgramMode);
         // The old program's file is deleted once the new one has its name.
@@ -301,13 +301,13 @@ TEST_F(UpdateCheck, OldProgramGoesBackWhenTheNewOneCannotTakeItsName) {
         files = &failing;
         PublishRelease();
         dialogs.boxes.clear();
-        updateFlag = kStartUpdaterAtClose;
+        form->UpdateFlag = kStartUpdaterAtClose;
 
         RunCheck();
 
         ASSERT_EQ(dialogs.Texts().size(), 3u);
         EXPECT_EQ(dialogs.boxes[2].text, M10);
-        EXPECT_EQ(updateFlag, 0);
+        EXPECT_EQ(form->UpdateFlag, 0);
         EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
         EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
     }
@@ -322,7 +322,7 @@ TEST_F(UpdateCheck, ProgramThatCannotBeMovedAsideFetchesTheUpdater) {
     ASSERT_EQ(dialogs.Texts().size(), 3u);
     EXPECT_EQ(dialogs.boxes[2].text, M9);
     EXPECT_EQ(dialogs.boxes[2].kind, BoxKind::Information);
-    EXPECT_EQ(updateFlag, kStartUpdaterAtClose);
+    EXPECT_EQ(form->UpdateFlag, kStartUpdaterAtClose);
     EXPECT_EQ(dir.Names(), (std::set<std::string>{kProgramName, Fetched(), "Updater.exe",
                                                   "Updater.exe.minisig"}));
     EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
@@ -369,7 +369,7 @@ TEST_F(UpdateCheck, UpdaterFailures) {
         files = &staying;
         PublishRelease();
         dialogs.boxes.clear();
-        updateFlag = kStartUpdaterAtClose;
+        form->UpdateFlag = kStartUpdaterAtClose;
         c.arrange();
 
         RunCheck();
@@ -377,7 +377,7 @@ TEST_F(UpdateCheck, UpdaterFailures) {
         ASSERT_EQ(dialogs.Texts().size(), 3u);
         EXPECT_EQ(dialogs.boxes[2].text, c.message);
         EXPECT_EQ(dialogs.boxes[2].kind, c.message == M10 ? BoxKind::Error : BoxKind::Information);
-        EXPECT_EQ(updateFlag, c.flagAfter);
+        EXPECT_EQ(form->UpdateFlag, c.flagAfter);
         EXPECT_EQ(dir.Names(), c.filesAfter);
         EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
         std::filesystem::remove_all(dir / "Updater.exe");
@@ -403,23 +403,23 @@ TEST_F(UpdateCheck, SecondCheckWhileOneRunsIsIgnored) {
     EXPECT_FALSE(UpdateCheckRunning());
 }
 
-// The main window closes while the program is being fetched: the check ends without a
-// further message and what was written stays.
+// The main window is closed while the program is being fetched: the check ends without
+// a further message, what was written stays, and the close goes ahead.
 TEST_F(UpdateCheck, AbortDuringTheTransferEndsSilently) {
     PublishRelease();
     HttpTestServer::Answer stall;
     stall.mode = HttpTestServer::Mode::Stall;
     server.Set(ServerPath("Selvokari.exe"), stall);
     dir.Touch(Previous(), "earlier program");
-    updateFlag = kStartUpdaterAtClose;
+    form->UpdateFlag = kStartUpdaterAtClose;
     dialogs.onBox = [&](const FakeDialogs::Box& box) {
         if (box.text.startsWith(QStringLiteral("Aktuelle"))) {
-            QTimer::singleShot(20, [] { AbortUpdateCheck(); });
+            QTimer::singleShot(20, [&] { form->close(); });
         }
     };
     RunCheck();
     EXPECT_EQ(dialogs.Texts().size(), 2u);
-    EXPECT_EQ(updateFlag, kStartUpdaterAtClose);
+    EXPECT_EQ(form->UpdateFlag, kStartUpdaterAtClose);
     EXPECT_EQ(dir.Names(), (std::set<std::string>{kProgramName, Fetched(), Previous()}));
     EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
 }
@@ -452,4 +452,68 @@ TEST_F(UpdateCheck, FolderMadeByThePublishingScriptInstalls) {
               M4(QString::fromUtf8(kRunningVersion), QStringLiteral("2.2.1.2\nNeu: schneller\n")));
     EXPECT_EQ(dialogs.boxes[2].text, M7);
     EXPECT_EQ(dir.Read(kProgramName), kNewProgram);
+}
+
+namespace {
+// Stands in for the updater: writes its arguments, one a line, beside itself.
+const std::string kRecordingUpdater =
+    "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$d/started.part\"\n"
+    "mv \"$d/started.part\" \"$d/started\"\n";
+
+bool Executable(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) != 0;
+}
+} // namespace
+
+// Closing the main window hands over to the fetched updater only with the flag 1010 and
+// only while the updater matches its kept signature.
+TEST_F(UpdateCheck, CloseStartsTheVerifiedUpdaterWithTheProgramPath) {
+    struct Case {
+        const char* name;
+        int flag;
+        bool tampered;
+        bool started;
+    };
+    const std::vector<Case> cases = {
+        {"flag 1010", kStartUpdaterAtClose, false, true},
+        {"flag 1010, updater changed", kStartUpdaterAtClose, true, false},
+        {"flag 0", 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        target.programPath = folder.Touch("Morvelan", kOldProgram);
+        aboutBox->ProgramPath = target.programPath;
+        folder.Touch("Updater.exe", c.tampered ? kRecordingUpdater + "#" : kRecordingUpdater);
+        folder.Touch("Updater.exe.minisig", key.Sign(kRecordingUpdater));
+        form->UpdateFlag = c.flag;
+
+        EXPECT_TRUE(form->close());
+
+        EXPECT_EQ(Executable(folder / "Updater.exe"), c.started);
+        if (c.started) {
+            QTRY_VERIFY_WITH_TIMEOUT(folder.Has("started"), 10000);
+            EXPECT_EQ(folder.Read("started"), target.programPath + "\n");
+        } else {
+            EXPECT_FALSE(folder.Has("started"));
+        }
+        EXPECT_TRUE(dialogs.boxes.empty());
+    }
+}
+
+// The whole way to the updater: fetched and checked, then started at the close.
+TEST_F(UpdateCheck, FetchedUpdaterIsStartedAtTheClose) {
+    ProgramStaysFiles staying(program);
+    files = &staying;
+    PublishRelease();
+    Publish("Updater.exe", kRecordingUpdater);
+    RunCheck();
+    ASSERT_EQ(form->UpdateFlag, kStartUpdaterAtClose);
+
+    form->close();
+
+    QTRY_VERIFY_WITH_TIMEOUT(dir.Has("started"), 10000);
+    EXPECT_EQ(dir.Read("started"), program + "\n");
+    EXPECT_EQ(dir.Read(Fetched()), kNewProgram);
 }
