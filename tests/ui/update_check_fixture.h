@@ -14,18 +14,12 @@
 
 #include "support/temp_dir.h"
 #include "support/ui/form_fixture.h"
+#include "support/ui/recording_opener.h"
 #include "support/update/http_test_server.h"
 #include "support/update/minisign_signer.h"
 #include "ui/about_box.h"
-#include "ui/url_opener.h"
 #include "update/check_for_update.h"
 #include "update/update_files.h"
-
-class RecordingOpener : public UrlOpener {
-  public:
-    void Open(const QString& url) override { opened.push_back(url); }
-    std::vector<QString> opened;
-};
 
 class UpdateCheckFixture : public FormFixture {
   protected:
