@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "support/unprivileged_files.h"
+#include "support/update/recording_updater.h"
 #include "update_check_fixture.h"
 
 namespace {
@@ -453,18 +454,6 @@ TEST_F(UpdateCheck, FolderMadeByThePublishingScriptInstalls) {
     EXPECT_EQ(dialogs.boxes[2].text, M7);
     EXPECT_EQ(dir.Read(kProgramName), kNewProgram);
 }
-
-namespace {
-// Stands in for the updater: writes its arguments, one a line, beside itself.
-const std::string kRecordingUpdater =
-    "#!/bin/sh\nd=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$d/started.part\"\n"
-    "mv \"$d/started.part\" \"$d/started\"\n";
-
-bool Executable(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) != 0;
-}
-} // namespace
 
 // Closing the main window hands over to the fetched updater only with the flag 1010 and
 // only while the updater matches its kept signature.

@@ -9,20 +9,11 @@
 
 #include "support/temp_dir.h"
 #include "support/update/minisign_signer.h"
+#include "support/update/recording_updater.h"
 #include "update/update_files.h"
 #include "update/updater_handoff.h"
 
 namespace {
-// Stands in for the updater: writes its arguments, one a line, beside itself.
-const std::string kRecordingUpdater =
-    "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/started.part\"\n"
-    "mv \"$(dirname \"$0\")/started.part\" \"$(dirname \"$0\")/started\"\n";
-
-bool Executable(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IXUSR) != 0;
-}
-
 // Waits until the started updater has written its record (or ten seconds have passed).
 bool WaitFor(const TempDir& dir, const std::string& name) {
     const QDeadlineTimer deadline(10000);
