@@ -56,6 +56,9 @@ RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
         pacer.ProcessEvents();
     }
     observer.ProgressPosition(0);
+    // The new names are made durable before anyone is told they exist. A failing sync has
+    // nothing left to undo, so it is not reported.
+    fs.SyncFolder(folder);
     return result;
 }
 

@@ -79,6 +79,23 @@ public:
 
 }  // namespace
 
+ssize_t FileSystem::WriteSome(int fd, const void* data, std::size_t size) {
+    return ::write(fd, data, size);
+}
+
+int FileSystem::SyncFolder(const std::string& folder) {
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = 0;
+    if (::fsync(fd) != 0) {
+        error = errno;
+    }
+    ::close(fd);
+    return error;
+}
+
 FileSystem& SystemFileSystem() {
     static PosixFileSystem fs;
     return fs;

@@ -2,7 +2,9 @@
 // hand in a recorder or inject a failure. Paths are bytes, as the kernel sees them.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <sys/types.h>
 
 class FileSystem {
 public:
@@ -24,6 +26,12 @@ public:
     // True when both paths name one and the same existing directory entry (e.g. one of
     // them reached through a linked folder).
     virtual bool SameEntry(const std::string& /*a*/, const std::string& /*b*/) { return false; }
+    // Writes some of the bytes to an open file, as write(2) does: the count written, or -1
+    // with errno set.
+    virtual ssize_t WriteSome(int fd, const void* data, std::size_t size);
+    // Makes the entries of a folder (an empty path: the current folder) durable, so that
+    // renames and new files survive a power cut. Returns 0 or the error number.
+    virtual int SyncFolder(const std::string& folder);
 };
 
 // The real file system of this machine.

@@ -24,6 +24,13 @@ constexpr std::string_view kSignatureLine =
 constexpr std::string_view kRenameBackLine =
     "°°°  Selvokari  >  > > > > >>> ZURÜCK-BENENNEN  AUSGEFÜHRT  >>  Morvelan.KQ  ";
 constexpr mode_t kProtocolMode = 0644;
+// Start of every heading line, in UTF-8 and as protocols in a one-byte code page hold it.
+constexpr std::string_view kMark = "°°°";
+constexpr std::string_view kMarkSingleBytes = "\xB0\xB0\xB0";
+constexpr char kNotAFileStart[] = "Das Protokoll ";
+constexpr char kNotAFileEnd[] =
+    " ist keine gewöhnliche Datei (sondern eine Verknüpfung, ein Ordner, eine Pipe oder ein "
+    "Gerät) und wird weder gelesen noch beschrieben";
 
 // Closes the descriptor on every path; a failing close on the success path is reported
 // by Close() itself.
@@ -35,6 +42,7 @@ class Descriptor {
             ::close(fd_);
         }
     }
+    Descriptor(Descriptor&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
 
@@ -51,20 +59,42 @@ class Descriptor {
     int fd_;
 };
 
-Descriptor OpenOrThrow(const std::string& path, int flags) {
+// Opens the protocol without following a link and without waiting on a FIFO or device,
+// and makes sure it is a plain file before a byte goes through it.
+Descriptor OpenProtocol(const std::string& path, int flags) {
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, kProtocolMode);
+        fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, kProtocolMode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
+        const int error = errno;
+        if (error != ENOENT) {
+            RefuseProtocolThatIsNoFile(path); // a link, a folder, a FIFO without reader...
+        }
+        throw IoError(error);
+    }
+    Descriptor descriptor(fd);
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
         throw IoError(errno);
     }
-    return Descriptor(fd);
+    if (!S_ISREG(st.st_mode)) {
+        throw ProtocolNotAFile(path);
+    }
+    return descriptor;
 }
 
-void WriteAll(int fd, std::string_view bytes) {
+off_t FileSize(int fd) {
+    struct stat st{};
+    if (::fstat(fd, &st) != 0) {
+        throw IoError(errno);
+    }
+    return st.st_size;
+}
+
+void WriteAll(FileSystem& fs, int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t written = fs.WriteSome(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -83,14 +113,55 @@ void AppendLine(std::string& out, std::string_view line) {
     out.append(kLineEnd);
 }
 
-// Appends the block in one buffer, syncs and closes; any failure throws.
-void AppendBlock(const std::string& path, int openFlags, const std::string& block) {
-    Descriptor fd = OpenOrThrow(path, openFlags);
-    WriteAll(fd.Get(), block);
-    if (::fsync(fd.Get()) != 0) {
-        throw IoError(errno);
+// Appends the whole block and syncs it. When any part fails, the file is cut back to its
+// length before the append, so it never ends in a partial line, and the failure is thrown.
+void AppendAllOrNothing(FileSystem& fs, Descriptor& fd, const std::string& block) {
+    const off_t before = FileSize(fd.Get());
+    try {
+        WriteAll(fs, fd.Get(), block);
+        if (::fsync(fd.Get()) != 0) {
+            throw IoError(errno);
+        }
+    } catch (const IoError&) {
+        if (::ftruncate(fd.Get(), before) == 0) {
+            ::fsync(fd.Get());
+        }
+        throw;
     }
     fd.Close();
+}
+
+// Opens an existing protocol for appending, or creates it when there is none; `created`
+// tells which.
+Descriptor OpenOrCreateForAppend(const std::string& path, bool& created) {
+    for (;;) {
+        try {
+            created = false;
+            return OpenProtocol(path, O_WRONLY | O_APPEND);
+        } catch (const IoError& error) {
+            if (error.ErrorNumber() != ENOENT) {
+                throw;
+            }
+        }
+        try {
+            created = true;
+            return OpenProtocol(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL);
+        } catch (const IoError& error) {
+            if (error.ErrorNumber() != EEXIST) {
+                throw; // EEXIST: someone created it in between; append to theirs
+            }
+        }
+    }
+}
+
+// Removes the protocol this append created, if the name still belongs to that file.
+void RemoveCreated(const std::string& path, const Descriptor& fd) {
+    struct stat ours{};
+    struct stat named{};
+    if (::fstat(fd.Get(), &ours) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        ours.st_dev == named.st_dev && ours.st_ino == named.st_ino) {
+        ::unlink(path.c_str());
+    }
 }
 
 } // namespace
@@ -110,26 +181,45 @@ std::string ProtocolHeading(Clock& clock) {
 }
 
 void WriteRenameProtocol(const std::string& folder, const std::vector<std::string>& rows,
-                         Clock& clock) {
+                         Clock& clock, FileSystem& fs) {
     std::string block;
     AppendLine(block, ProtocolHeading(clock));
     AppendLine(block, kSignatureLine);
     for (const std::string& row : rows) {
         AppendLine(block, row);
     }
-    AppendBlock(folder + ProtocolFileName, O_WRONLY | O_APPEND | O_CREAT, block);
+    const std::string path = folder + ProtocolFileName;
+    bool created = false;
+    Descriptor fd = OpenOrCreateForAppend(path, created);
+    try {
+        if (created) {
+            // The new file's name must be as durable as its content.
+            const int error = fs.SyncFolder(folder);
+            if (error != 0) {
+                throw IoError(error);
+            }
+        }
+        AppendAllOrNothing(fs, fd, block);
+    } catch (const Failure&) {
+        if (created) {
+            RemoveCreated(path, fd);
+            fs.SyncFolder(folder);
+        }
+        throw;
+    }
 }
 
-void AppendRenameBackBlock(const std::string& protocolPath, Clock& clock) {
+void AppendRenameBackBlock(const std::string& protocolPath, Clock& clock, FileSystem& fs) {
     std::string block;
     AppendLine(block, ProtocolHeading(clock));
     AppendLine(block, kRenameBackLine);
     // No O_CREAT: a protocol that vanished meanwhile is a failure, not a new file.
-    AppendBlock(protocolPath, O_WRONLY | O_APPEND, block);
+    Descriptor fd = OpenProtocol(protocolPath, O_WRONLY | O_APPEND);
+    AppendAllOrNothing(fs, fd, block);
 }
 
 std::vector<std::string> ReadProtocolLines(const std::string& protocolPath) {
-    Descriptor fd = OpenOrThrow(protocolPath, O_RDONLY);
+    Descriptor fd = OpenProtocol(protocolPath, O_RDONLY);
     std::string content;
     char buffer[64 * 1024];
     for (;;) {
@@ -164,3 +254,18 @@ std::vector<std::string> ReadProtocolLines(const std::string& protocolPath) {
     }
     return lines;
 }
+
+void RefuseProtocolThatIsNoFile(const std::string& protocolPath) {
+    struct stat st{};
+    if (::lstat(protocolPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        throw ProtocolNotAFile(protocolPath);
+    }
+}
+
+bool IsHeadingLine(const std::string& line) {
+    const std::string_view view(line);
+    return view.starts_with(kMark) || view.starts_with(kMarkSingleBytes);
+}
+
+ProtocolNotAFile::ProtocolNotAFile(const std::string& path)
+    : Failure(std::string(kNotAFileStart) + path + kNotAFileEnd), path_(path) {}

@@ -1,12 +1,27 @@
 // The protocol file kept in the folder of the loaded files: its name, the rename block
-// written after each Rename run, the rename-back block, and reading its lines.
-// Literals are UTF-8, names are raw bytes, every line ends with CR LF.
+// written before each Rename run renames anything, the rename-back block, and reading its
+// lines. Literals are UTF-8, names are raw bytes, every line ends with CR LF.
+// Only a plain file is ever a protocol: a symbolic link, FIFO, device, socket or folder
+// under its name is neither followed, read nor written.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/failure.h"
+#include "platform/file_system.h"
+
 class Clock;
+
+// Something other than a plain file holds the protocol's name; the text names the path.
+class ProtocolNotAFile : public Failure {
+  public:
+    explicit ProtocolNotAFile(const std::string& path);
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+};
 
 inline constexpr char ProtocolFileName[] = "Morvelan.KQ";
 
@@ -17,13 +32,26 @@ std::string ProtocolPath(const std::string& selectedPath);
 std::string ProtocolHeading(Clock& clock);
 
 // Appends heading, signature line and every row (old, new, old, new, ...), creating the
-// file when missing; flushed to disk before it returns. Throws IoError on any failure.
+// file when missing. The block is on disk when this returns (and so is a new file's entry
+// in the folder); on any failure the file is cut back to what it held before, a file this
+// call created is removed again, and IoError or ProtocolNotAFile is thrown.
 void WriteRenameProtocol(const std::string& folder, const std::vector<std::string>& rows,
-                         Clock& clock);
+                         Clock& clock, FileSystem& fs = SystemFileSystem());
 
 // Appends the two lines of a rename-back block (heading, rename-back line) to the file,
-// which must exist. Throws IoError on any failure.
-void AppendRenameBackBlock(const std::string& protocolPath, Clock& clock);
+// which must exist, all or nothing like WriteRenameProtocol. Throws IoError or
+// ProtocolNotAFile.
+void AppendRenameBackBlock(const std::string& protocolPath, Clock& clock,
+                           FileSystem& fs = SystemFileSystem());
 
-// Every line of the file, without its line end, bytes as they are. Throws IoError.
+// Every line of the file, without its line end, bytes as they are. Throws IoError or
+// ProtocolNotAFile.
 std::vector<std::string> ReadProtocolLines(const std::string& protocolPath);
+
+// Throws ProtocolNotAFile when an entry other than a plain file has this path; a missing
+// entry and a plain file pass.
+void RefuseProtocolThatIsNoFile(const std::string& protocolPath);
+
+// True for a heading, signature or rename-back line: it starts with the mark "°°°", in
+// UTF-8 or as the single bytes 0xB0 older protocols hold.
+bool IsHeadingLine(const std::string& line);

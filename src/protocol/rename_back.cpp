@@ -26,6 +26,11 @@ bool GiveNameBack(FileSystem& fs, const std::string& workingFolder, const std::s
     if (!IsBareFileName(current) || !IsBareFileName(earlier)) {
         return false;
     }
+    // A heading pair (or one a damaged protocol shifted onto a heading line) must never
+    // give a real file a heading's text.
+    if (IsHeadingLine(current) || IsHeadingLine(earlier)) {
+        return false;
+    }
     if (current == earlier) {
         return fs.EntryExists(workingFolder + current);
     }
@@ -50,6 +55,8 @@ RenameBackResult RenameBack(const std::vector<std::string>& lines, const std::st
                             RenameBackProgress& progress) {
     RenameBackResult result;
     const int count = static_cast<int>(lines.size());
+    const std::string protocolPath = workingFolder + ProtocolFileName;
+    RefuseProtocolThatIsNoFile(protocolPath);
 
     progress.SetMaximum(count);
     for (int j = count - 1; j >= 0; --j) {
@@ -67,12 +74,15 @@ RenameBackResult RenameBack(const std::vector<std::string>& lines, const std::st
     }
     progress.SetPosition(0);
 
-    const std::string protocolPath = workingFolder + ProtocolFileName;
     try {
-        AppendRenameBackBlock(protocolPath, clock);
-    } catch (const IoError& error) {
+        AppendRenameBackBlock(protocolPath, clock, fs);
+    } catch (const Failure& failure) {
         result.protocol = ProtocolOutcome::AppendFailed;
-        result.errorNumber = error.ErrorNumber();
+        if (const auto* io = dynamic_cast<const IoError*>(&failure)) {
+            result.errorNumber = io->ErrorNumber();
+        }
+        result.errorText = failure.what();
+        fs.SyncFolder(workingFolder);
         return result;
     }
 
@@ -85,6 +95,9 @@ RenameBackResult RenameBack(const std::vector<std::string>& lines, const std::st
     result.copyName = ProtocolCopyName(n, date);
 
     const int error = fs.RenameNoReplace(protocolPath, workingFolder + result.copyName);
+    // What the closing message reports must survive a power cut. A failing sync has
+    // nothing left to undo, so it is not reported.
+    fs.SyncFolder(workingFolder);
     if (error == EEXIST && n == kLastCopyNumber) {
         result.protocol = ProtocolOutcome::AllNamesTaken;
     } else if (error != 0) {

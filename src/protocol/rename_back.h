@@ -32,8 +32,11 @@ struct RenameBackResult {
     ProtocolOutcome protocol = ProtocolOutcome::Renamed;
     // The chosen copy name (set unless appending failed).
     std::string copyName;
-    // The system's error number for AppendFailed and RenameFailed, else 0.
+    // The system's error number for AppendFailed and RenameFailed, else 0 (also when the
+    // append failed because the protocol is no plain file).
     int errorNumber = 0;
+    // What the user is told for AppendFailed.
+    std::string errorText;
 };
 
 // True when a protocol line can name a file of the folder itself: not empty, not "." or
@@ -46,10 +49,13 @@ bool IsBareFileName(const std::string& line);
 std::string ProtocolCopyName(int n, const std::string& shortDate);
 
 // Walks the lines from the last to the first. For each odd index j, renames the file named
-// by line j to line j-1 (both bare names in workingFolder, never replacing a file). After
-// every line: progress position j, one event round and a 1 ms pause. Then appends the
-// rename-back block to workingFolder's protocol, chooses the first free copy name (one
-// beep for each taken name passed over) and moves the protocol there.
+// by line j to line j-1 (both bare names in workingFolder, never replacing a file); a pair
+// holding a heading line is never tried and counts as failed. After every line: progress
+// position j, one event round and a 1 ms pause. Then appends the rename-back block to
+// workingFolder's protocol, chooses the first free copy name (one beep for each taken name
+// passed over), moves the protocol there and syncs the folder.
+// Throws ProtocolNotAFile, before renaming anything, when the protocol's name belongs to
+// something other than a plain file.
 RenameBackResult RenameBack(const std::vector<std::string>& lines, const std::string& workingFolder,
                             FileSystem& fs, Pacer& pacer, Clock& clock,
                             RenameBackProgress& progress);

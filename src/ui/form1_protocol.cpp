@@ -148,7 +148,7 @@ void TForm1::Button9Click() {
         ListBox3->Add(line);
     }
     if (result.protocol == ProtocolOutcome::AppendFailed) {
-        throw IoError(result.errorNumber);
+        throw Failure(result.errorText);
     }
     hidden.Restore();
 

@@ -7,6 +7,7 @@
 #include "engine/rename_run.h"
 #include "engine/test_run.h"
 #include "filelist/kq_open_dialog.h"
+#include "platform/failure.h"
 #include "platform/name_codec.h"
 #include "platform/pacer.h"
 #include "platform/paths.h"
@@ -38,6 +39,10 @@ constexpr char kRenameQuestionStart[] =
 constexpr char kRenameQuestionEnd[] = "\n\r\n\r"
                                       "          - WOLLEN SIE UMBENENNEN -        ";
 constexpr char kRenamedWithProtocol[] = "  DATEINAMEN  UMBENANNT \n\r\n\r Protokoll = Morvelan.kq ";
+// The protocol could not be written before the first rename: nothing was renamed.
+constexpr char kProtocolNotWrittenStart[] = "\n\r\n\r Das Protokoll ";
+constexpr char kProtocolNotWrittenEnd[] = " konnte nicht geschrieben werden. "
+                                          "\n\r\n\r Es wurde keine Datei umbenannt. ";
 constexpr char kRenamedWithoutProtocol[] =
     " Selvokari   \r\n\r\nAchten Sie auf das Fehlerfenster\r\n\r\nRename ohne Re-Protokoll "
     "ausgeführt ";
@@ -192,13 +197,31 @@ void TForm1::Button3Click(QObject* sender) {
         return;
     }
 
+    // The protocol is the way back, so it is on disk before the first file changes its name.
+    // When it cannot be written nothing is renamed, and the list keeps its rows, so the user
+    // can switch the protocol off and rename anyway.
+    const bool withProtocol = RenameProtokoll1->isChecked();
+    if (withProtocol) {
+        const std::string folder = FolderOf(openDialog.SelectedPath);
+        try {
+            WriteRenameProtocol(folder, ProtocolRows(ListBox1->model()->Lines(), plan.Excluded),
+                                clock, fs);
+        } catch (const Failure& failure) {
+            ShowStatus(Label7, kRenameCancelled);
+            dialogs.Message(BoxKind::Error,
+                            Utf8(failure.what()) + Utf8(kProtocolNotWrittenStart) +
+                                BytesToQString(folder + ProtocolFileName) +
+                                Utf8(kProtocolNotWrittenEnd),
+                            BoxButtons::Ok);
+            return;
+        }
+    }
+
     ShowStatus(Label7, kRenaming);
     WindowRenameObserver renameObserver(*this);
     ExecuteRenames(openDialog.SelectedFiles, plan.Rows, plan.Excluded, fs, pacer, renameObserver);
 
-    if (RenameProtokoll1->isChecked()) {
-        WriteRenameProtocol(FolderOf(openDialog.SelectedPath),
-                            ProtocolRows(ListBox1->model()->Lines(), plan.Excluded), clock);
+    if (withProtocol) {
         dialogs.Message(BoxKind::Plain, Utf8(kRenamedWithProtocol), BoxButtons::Ok);
         ListBox1->Clear();
     } else {

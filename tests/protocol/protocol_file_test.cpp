@@ -4,12 +4,13 @@
 
 #include <cerrno>
 #include <gtest/gtest.h>
-#include <sys/fsuid.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/failure.h"
 #include "platform/name_codec.h"
+#include "support/failing_writes.h"
 #include "support/fixed_clock.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged_files.h"
@@ -151,6 +152,129 @@ TEST(ProtocolFile, ReadingWhatWasWrittenGivesTheRowsBack) {
 TEST(ProtocolFile, ReadingAMissingFileGivesAnIoError) {
     TempDir dir;
     EXPECT_THROW(ReadProtocolLines(dir / "Morvelan.KQ"), IoError);
+}
+
+// A full disk hits the append after part of the block went out: the file is cut back to
+// the bytes it held before, and a protocol the append created is gone again.
+TEST(ProtocolFile, AFailedAppendLeavesTheFileAsItWas) {
+    struct Case {
+        const char* label;
+        const char* before; // nullptr: no protocol yet
+        std::size_t budget; // bytes that reach the disk before it is full
+        bool renameBack;
+    };
+    const Case cases[] = {
+        {"rename block, existing protocol", "alt\r\n", 30, false},
+        {"rename block, nothing written", "alt\r\n", 0, false},
+        {"rename block, all but the last byte", "alt\r\n", kGoldenBlock.size() - 1, false},
+        {"rename block, new protocol", nullptr, 30, false},
+        {"rename-back block", "alt\r\n", 50, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        if (c.before != nullptr) {
+            dir.Touch("Morvelan.KQ", c.before);
+        }
+        FixedClock clock;
+        FailingWrites fullDisk(c.budget);
+        try {
+            if (c.renameBack) {
+                AppendRenameBackBlock(dir / "Morvelan.KQ", clock, fullDisk);
+            } else {
+                WriteRenameProtocol(dir.Path(), kGoldenRows, clock, fullDisk);
+            }
+            FAIL() << "a full disk went unnoticed";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.ErrorNumber(), ENOSPC);
+            EXPECT_STREQ(e.what(), "Zu wenig Speicherplatz");
+        }
+        if (c.before != nullptr) {
+            EXPECT_EQ(dir.Read("Morvelan.KQ"), c.before);
+        } else {
+            EXPECT_TRUE(dir.Names().empty());
+        }
+    }
+}
+
+TEST(ProtocolFile, ANewProtocolIsMadeDurableWithItsFolderEntry) {
+    TempDir dir;
+    FixedClock clock;
+    FailingWrites recorder;
+    WriteRenameProtocol(dir.Path(), kGoldenRows, clock, recorder);
+    EXPECT_EQ(recorder.syncedFolders, std::vector<std::string>{dir.Path()});
+
+    recorder.syncedFolders.clear();
+    WriteRenameProtocol(dir.Path(), kGoldenRows, clock, recorder);
+    EXPECT_TRUE(recorder.syncedFolders.empty()); // the entry exists already
+    EXPECT_EQ(dir.Read("Morvelan.KQ"), kGoldenBlock + kGoldenBlock);
+}
+
+// Whatever holds the protocol's name, only a plain file is read or written: nothing goes
+// through a link, nothing waits on a FIFO, nothing outside the folder is created or
+// changed, and the failure names the path.
+TEST(ProtocolFile, OnlyAPlainFileIsReadOrWritten) {
+    struct Case {
+        const char* label;
+        std::function<void(const TempDir& dir, const TempDir& outside)> make;
+    };
+    const std::vector<Case> cases = {
+        {"link to a file outside",
+         [](const TempDir& dir, const TempDir& outside) {
+             ASSERT_EQ(::symlink((outside / "target").c_str(), (dir / "Morvelan.KQ").c_str()), 0);
+         }},
+        {"dangling link",
+         [](const TempDir& dir, const TempDir& outside) {
+             ASSERT_EQ(::symlink((outside / "new").c_str(), (dir / "Morvelan.KQ").c_str()), 0);
+         }},
+        {"link to an endless device",
+         [](const TempDir& dir, const TempDir&) {
+             ASSERT_EQ(::symlink("/dev/zero", (dir / "Morvelan.KQ").c_str()), 0);
+         }},
+        {"fifo",
+         [](const TempDir& dir, const TempDir&) {
+             ASSERT_EQ(::mkfifo((dir / "Morvelan.KQ").c_str(), 0644), 0);
+         }},
+        {"folder", [](const TempDir& dir, const TempDir&) { dir.MakeFolder("Morvelan.KQ"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        TempDir outside;
+        outside.Touch("target", "fremde Datei\r\n");
+        c.make(dir, outside);
+        const std::string path = dir / "Morvelan.KQ";
+        FixedClock clock;
+        const std::function<void()> uses[] = {
+            [&] { WriteRenameProtocol(dir.Path(), kGoldenRows, clock); },
+            [&] { AppendRenameBackBlock(path, clock); },
+            [&] { ReadProtocolLines(path); },
+            [&] { RefuseProtocolThatIsNoFile(path); },
+        };
+        for (const auto& use : uses) {
+            try {
+                use();
+                FAIL() << "used as a protocol";
+            } catch (const ProtocolNotAFile& e) {
+                EXPECT_EQ(e.Path(), path);
+                EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+            }
+        }
+        EXPECT_EQ(outside.Names(), std::set<std::string>{"target"});
+        EXPECT_EQ(outside.Read("target"), "fremde Datei\r\n");
+        EXPECT_EQ(dir.Names(), std::set<std::string>{"Morvelan.KQ"});
+    }
+}
+
+TEST(ProtocolFile, HeadingLinesAreKnownByTheirMarkInEitherEncoding) {
+    for (const std::string heading : {"\xC2\xB0\xC2\xB0\xC2\xB0  Protokoll", "\xB0\xB0\xB0 alt",
+                                      "\xC2\xB0\xC2\xB0\xC2\xB0", "\xB0\xB0\xB0"}) {
+        EXPECT_TRUE(IsHeadingLine(heading)) << heading;
+    }
+    for (const std::string name : {"", "a.txt", "\xC2\xB0\xC2\xB0.txt", "x\xB0\xB0\xB0",
+                                   "\xB0\xB0.jpg", " \xC2\xB0\xC2\xB0\xC2\xB0"}) {
+        EXPECT_FALSE(IsHeadingLine(name)) << name;
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "protocol/protocol_file.h"
 #include "support/case_insensitive_folder.h"
+#include "support/failing_writes.h"
 #include "support/fixed_clock.h"
 #include "support/recording_pacer.h"
 #include "support/temp_dir.h"
@@ -325,6 +326,81 @@ TEST(ProtocolLineTest, OnlyBareNamesOfTheFolderPass) {
     for (const std::string good : {"a.txt", "...", ".hidden", "name with spaces ", "\xE4\xFF"}) {
         EXPECT_TRUE(IsBareFileName(good)) << good;
     }
+}
+
+// A block that lost a line shifts every later pair by one: each pair then holds a name and
+// a heading line of the next block. No file may get a heading's text, in either encoding.
+TEST_F(RenameBackTest, ADamagedProtocolNeverGivesAFileAHeadingText) {
+    dir.Touch("x1.txt", "one");
+    dir.Touch("y1.txt", "two");
+    Record({"a.txt", "x1.txt"});
+    std::string text = dir.Read(ProtocolFileName);
+    text.erase(text.rfind("x1.txt\r\n")); // the block's last line is lost
+    dir.Touch(ProtocolFileName, text);
+    Record({"b.txt", "y1.txt"});
+    // A last block written under a one-byte code page.
+    dir.Touch(ProtocolFileName, dir.Read(ProtocolFileName) + "\xB0\xB0\xB0 alt\r\n" +
+                                    "\xB0\xB0\xB0 Kennung\r\n" + "x1.txt\r\n");
+    dir.Touch("b.txt", "three");
+    const auto lines = ReadProtocolLines(dir / ProtocolFileName);
+    ASSERT_EQ(lines.size(), 10u);
+    // Shifted pairs (earlier, current): (a.txt, heading), (signature, b.txt),
+    // (y1.txt, one-byte heading), (one-byte signature, x1.txt).
+
+    const auto result = Run(lines);
+
+    for (const auto& [from, to] : fs.renames) {
+        EXPECT_FALSE(IsHeadingLine(from.substr(dir.Path().size()))) << from;
+        EXPECT_FALSE(IsHeadingLine(to.substr(dir.Path().size()))) << to;
+    }
+    EXPECT_EQ(dir.Read("x1.txt"), "one");
+    EXPECT_EQ(dir.Read("y1.txt"), "two");
+    EXPECT_EQ(dir.Read("b.txt"), "three");
+    // Every pair is reported as failed, the last line first.
+    EXPECT_EQ(result.failures,
+              (std::vector<std::string>{lines[9], lines[8], lines[7], lines[6], lines[5], lines[4],
+                                        lines[3], lines[2], lines[1], lines[0]}));
+    EXPECT_EQ(result.protocol, ProtocolOutcome::Renamed);
+}
+
+TEST_F(RenameBackTest, AProtocolThatIsNoPlainFileStopsItBeforeAnyRename) {
+    dir.Touch("new", "data");
+    TempDir outside;
+    outside.Touch("target", "P\r\n");
+    ASSERT_EQ(::symlink((outside / "target").c_str(), (dir / ProtocolFileName).c_str()), 0);
+
+    EXPECT_THROW(Run({"old", "new"}), ProtocolNotAFile);
+
+    EXPECT_TRUE(fs.renames.empty());
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"new", ProtocolFileName}));
+    EXPECT_EQ(outside.Read("target"), "P\r\n");
+}
+
+TEST_F(RenameBackTest, AFullDiskLeavesTheProtocolAsItWasAndUnderItsName) {
+    dir.Touch("new", "data");
+    dir.Touch(ProtocolFileName, "old\r\nnew\r\n");
+    FailingWrites fullDisk(10);
+
+    const auto result = RenameBack({"old", "new"}, dir.Path(), fullDisk, pacer, clock, progress);
+
+    EXPECT_EQ(result.protocol, ProtocolOutcome::AppendFailed);
+    EXPECT_EQ(result.errorNumber, ENOSPC);
+    EXPECT_EQ(result.errorText, "Zu wenig Speicherplatz");
+    EXPECT_EQ(dir.Read(ProtocolFileName), "old\r\nnew\r\n");
+    EXPECT_EQ(dir.Read("old"), "data");
+    EXPECT_EQ(fullDisk.syncedFolders, std::vector<std::string>{dir.Path()});
+}
+
+TEST_F(RenameBackTest, TheFolderIsSyncedOnceAfterTheLastRename) {
+    dir.Touch("x1", "1");
+    dir.Touch("x2", "2");
+    const auto lines = Record({"a", "x1", "b", "x2"});
+    FailingWrites recorder;
+
+    RenameBack(lines, dir.Path(), recorder, pacer, clock, progress);
+
+    EXPECT_EQ(recorder.renames, 3); // two files and the protocol
+    EXPECT_EQ(recorder.syncedFolders, std::vector<std::string>{dir.Path()});
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Root passes every permission check; a file-system user id without privileges lets a
-// test see a folder as an ordinary user would. Holds for the calling thread.
+// test see folders and files as an ordinary user would, for as long as this object lives.
 #pragma once
 
 #include <sys/fsuid.h>

@@ -1,0 +1,54 @@
+// The real file system, except that writes stop after a budget of bytes and then fail the
+// way a full disk does; folder syncs are counted.
+#pragma once
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+class FailingWrites : public FileSystem {
+  public:
+    explicit FailingWrites(std::size_t budget = static_cast<std::size_t>(-1),
+                           int errorNumber = ENOSPC)
+        : budget_(budget), errorNumber_(errorNumber) {}
+
+    bool EntryExists(const std::string& path) override { return real_.EntryExists(path); }
+    bool IsFile(const std::string& path) override { return real_.IsFile(path); }
+    int RenameNoReplace(const std::string& from, const std::string& to) override {
+        ++renames;
+        return real_.RenameNoReplace(from, to);
+    }
+    int RemoveFile(const std::string& path) override { return real_.RemoveFile(path); }
+    int ChangeFolder(const std::string& folder) override { return real_.ChangeFolder(folder); }
+    std::string CurrentFolder() override { return real_.CurrentFolder(); }
+    bool SameEntry(const std::string& a, const std::string& b) override {
+        return real_.SameEntry(a, b);
+    }
+    // Writes at most what is left of the budget; with nothing left, fails.
+    ssize_t WriteSome(int fd, const void* data, std::size_t size) override {
+        if (budget_ == 0) {
+            errno = errorNumber_;
+            return -1;
+        }
+        const std::size_t now = size < budget_ ? size : budget_;
+        const ssize_t written = real_.WriteSome(fd, data, now);
+        if (written > 0) {
+            budget_ -= static_cast<std::size_t>(written);
+        }
+        return written;
+    }
+    int SyncFolder(const std::string& folder) override {
+        syncedFolders.push_back(folder);
+        return real_.SyncFolder(folder);
+    }
+
+    int renames = 0;
+    std::vector<std::string> syncedFolders;
+
+  private:
+    FileSystem& real_ = SystemFileSystem();
+    std::size_t budget_;
+    int errorNumber_;
+};
