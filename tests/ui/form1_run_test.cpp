@@ -3,12 +3,21 @@
 #include <QSignalBlocker>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <optional>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/failure.h"
 #include "platform/file_system.h"
 #include "platform/name_codec.h"
 #include "protocol/protocol_file.h"
+#include "support/failing_writes.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged_files.h"
 #include "support/ui/form_fixture.h"
 
 namespace {
@@ -329,19 +338,154 @@ TEST_F(Form1RunTest, RenameWithoutProtocolKeepsTheList) {
     ExpectWindowUsable();
 }
 
-TEST_F(Form1RunTest, ProtocolThatCannotBeWrittenIsNotReportedAsDone) {
-    dir.MakeFolder("Morvelan.KQ"); // a folder where the protocol file should be
-    Load({"a.txt"});
+// The protocol is the way back: when it cannot be written, no file is renamed, nothing
+// outside the folder changes, the list keeps its rows (so the user may switch the protocol
+// off and rename anyway) and the box says what happened.
+TEST_F(Form1RunTest, NoProtocolNoRename) {
+    struct Case {
+        const char* label;
+        std::function<void(const TempDir& outside)> make; // sets up "Morvelan.KQ"
+        const char* reason;                               // the box's first line
+        bool unprivileged = false;                        // seen as an ordinary user
+        bool fullDisk = false;                            // writes fail as on a full disk
+    };
+    const std::string notAFile = " ist keine gewöhnliche Datei (sondern eine Verknüpfung, ein "
+                                 "Ordner, eine Pipe oder ein Gerät) und wird weder gelesen "
+                                 "noch beschrieben";
+    const Case cases[] = {
+        {"read-only protocol",
+         [this](const TempDir&) {
+             dir.Touch("Morvelan.KQ", "alt\r\n");
+             ::chmod((dir / "Morvelan.KQ").c_str(), 0444);
+             ::chmod(dir.Path().c_str(), 0777);
+         },
+         "Dateizugriff verweigert", true},
+        {"full disk", [](const TempDir&) {}, "Zu wenig Speicherplatz", false, true},
+        {"fifo", [this](const TempDir&) { ::mkfifo((dir / "Morvelan.KQ").c_str(), 0644); },
+         nullptr},
+        {"folder", [this](const TempDir&) { dir.MakeFolder("Morvelan.KQ"); }, nullptr},
+        {"dangling link",
+         [this](const TempDir& outside) {
+             ::symlink((outside / "new").c_str(), (dir / "Morvelan.KQ").c_str());
+         },
+         nullptr},
+        {"link to a file outside",
+         [this](const TempDir& outside) {
+             ::symlink((outside / "target").c_str(), (dir / "Morvelan.KQ").c_str());
+         },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir outside;
+        outside.Touch("target", "fremd\r\n");
+        std::remove((dir / "Morvelan.KQ").c_str());
+        ::rmdir((dir / "Morvelan.KQ").c_str());
+        c.make(outside);
+        FailingWrites fullDisk(0);
+        if (c.fullDisk) {
+            form = std::make_unique<TForm1>(
+                TForm1Services{dialogs, pacer, clock, fullDisk, openDialog});
+        }
+        dialogs.boxes.clear();
+        Load({"a.txt"});
+        Prefix("neu_");
+        const auto before = dir.Names();
+
+        {
+            std::optional<UnprivilegedFiles> user;
+            if (c.unprivileged && ::geteuid() == 0) {
+                user.emplace();
+                ASSERT_TRUE(user->Active());
+            }
+            Rename();
+        }
+
+        const std::string path = dir / "Morvelan.KQ";
+        const std::string reason =
+            c.reason != nullptr ? c.reason : "Das Protokoll " + path + notAFile;
+        ASSERT_EQ(dialogs.boxes.size(), 2u);
+        EXPECT_EQ(dialogs.boxes[1].kind, BoxKind::Error);
+        EXPECT_EQ(dialogs.boxes[1].text,
+                  QString::fromStdString(reason + "\n\r\n\r Das Protokoll " + path +
+                                         " konnte nicht geschrieben werden. \n\r\n\r Es wurde "
+                                         "keine Datei umbenannt. "));
+        EXPECT_EQ(dir.Names(), before);
+        EXPECT_EQ(dir.Read("a.txt"), "Inhalt a.txt");
+        EXPECT_EQ(outside.Names(), std::set<std::string>{"target"});
+        EXPECT_EQ(outside.Read("target"), "fremd\r\n");
+        EXPECT_EQ(Rows(), (Names{"a.txt", "neu_a.txt"}));
+        EXPECT_EQ(form->Label7->text(), QStringLiteral(" ReName abgebrochen "));
+        ExpectWindowUsable();
+        form = MakeForm();
+    }
+}
+
+// A tiny file system that is really full, where this test may mount one.
+TEST_F(Form1RunTest, AFullFileSystemRenamesNothing) {
+    if (::mount("morvelan-test", dir.Path().c_str(), "tmpfs", 0, "size=64k") != 0) {
+        GTEST_SKIP() << "cannot mount a tmpfs here (" << std::strerror(errno)
+                     << "); NoProtocolNoRename covers a full disk through the file-system seam";
+    }
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{dir.Path()};
+    Load({"a.txt", "b.txt"});
     Prefix("neu_");
+    {
+        const int fd = ::open((dir / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string chunk(4096, 'x');
+        while (::write(fd, chunk.data(), chunk.size()) > 0) {
+        }
+        while (::write(fd, chunk.data(), 1) > 0) {
+        }
+        ::close(fd);
+    }
 
     Rename();
 
     ASSERT_EQ(dialogs.boxes.size(), 2u);
-    EXPECT_TRUE(dialogs.boxes[1].generalError);
-    EXPECT_EQ(dialogs.boxes[1].text, QString::fromUtf8(IoErrorText(EISDIR)));
-    EXPECT_TRUE(dir.Has("neu_a.txt"));
-    EXPECT_EQ(Rows(), (Names{"a.txt", "neu_a.txt"}));
+    EXPECT_TRUE(dialogs.boxes[1].text.startsWith(QStringLiteral("Zu wenig Speicherplatz\n\r")))
+        << dialogs.boxes[1].text.toStdString();
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"a.txt", "b.txt", "filler"}));
+    EXPECT_EQ(Rows(), (Names{"a.txt", "neu_a.txt", "b.txt", "neu_b.txt"}));
     ExpectWindowUsable();
+}
+
+// The whole block is on disk when the first file changes its name, so a run cut short can
+// be undone; the folder is synced once after the last rename.
+TEST_F(Form1RunTest, TheProtocolIsWrittenBeforeTheFirstRename) {
+    class Watching : public FailingWrites {
+      public:
+        int RenameNoReplace(const std::string& from, const std::string& to) override {
+            if (renames == 0) {
+                protocolAtFirstRename = ReadProtocolLines(FolderOf(from) + "Morvelan.KQ");
+                syncsAtFirstRename = syncedFolders.size();
+            }
+            return FailingWrites::RenameNoReplace(from, to);
+        }
+        static std::string FolderOf(const std::string& path) {
+            return path.substr(0, path.rfind('/') + 1);
+        }
+        Names protocolAtFirstRename;
+        std::size_t syncsAtFirstRename = 0;
+    } watching;
+    form = std::make_unique<TForm1>(TForm1Services{dialogs, pacer, clock, watching, openDialog});
+    Load({"a.txt", "b.txt"});
+    Prefix("neu_");
+
+    Rename();
+
+    EXPECT_EQ(watching.protocolAtFirstRename,
+              (Names{ProtocolHeading(clock), ReadProtocolLines(dir / "Morvelan.KQ")[1], "a.txt",
+                     "neu_a.txt", "b.txt", "neu_b.txt"}));
+    EXPECT_EQ(watching.syncsAtFirstRename, 1u); // the new protocol's folder entry
+    EXPECT_EQ(watching.syncedFolders, (Names{dir.Path(), dir.Path()}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"neu_a.txt", "neu_b.txt", "Morvelan.KQ"}));
+    EXPECT_EQ(dialogs.boxes.back().text,
+              QStringLiteral("  DATEINAMEN  UMBENANNT \n\r\n\r Protokoll = Morvelan.kq "));
 }
 
 TEST_F(Form1RunTest, FieldWithoutANumberEndsTheRunWithTheWindowUsable) {
