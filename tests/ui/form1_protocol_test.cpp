@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -390,6 +391,41 @@ TEST_F(ProtocolPageTest, RenameBackAfterDeletingTheProtocolRenamesButReportsTheI
     EXPECT_EQ(dialogs.boxes.back().text, QStringLiteral("Datei nicht gefunden"));
     EXPECT_TRUE(PageCommandsShown());
     EXPECT_EQ(form->ListBox3->Count(), errorRows + 2);
+    EXPECT_EQ(PageLines(), lines);
+}
+
+TEST_F(ProtocolPageTest, AProtocolThatIsNoPlainFileIsNeitherReadNorUsedForRenamingBack) {
+    const std::string notAFile = "Das Protokoll " + (dir / ProtocolFileName) +
+                                 " ist keine gewöhnliche Datei (sondern eine Verknüpfung, ein "
+                                 "Ordner, eine Pipe oder ein Gerät) und wird weder gelesen noch "
+                                 "beschrieben";
+    // A link to an endless device: the page does not read it.
+    Loaded();
+    ASSERT_EQ(::symlink("/dev/zero", (dir / ProtocolFileName).c_str()), 0);
+    form->Button6->click();
+    EXPECT_TRUE(dialogs.boxes.back().generalError);
+    EXPECT_EQ(dialogs.boxes.back().text, QString::fromStdString(notAFile));
+    EXPECT_TRUE(PageLines().empty());
+
+    // The page shows a real protocol, which is then swapped for a link to a copy outside.
+    std::remove((dir / ProtocolFileName).c_str());
+    dir.Touch("new.txt", "data");
+    const auto lines = Record({"old.txt", "new.txt"});
+    form->Button6->click();
+    TempDir outside;
+    outside.Touch("copy", dir.Read(ProtocolFileName));
+    std::remove((dir / ProtocolFileName).c_str());
+    ASSERT_EQ(::symlink((outside / "copy").c_str(), (dir / ProtocolFileName).c_str()), 0);
+
+    form->Button9->click();
+
+    EXPECT_TRUE(dialogs.boxes.back().generalError);
+    EXPECT_EQ(dialogs.boxes.back().text, QString::fromStdString(notAFile));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"new.txt", ProtocolFileName}));
+    EXPECT_EQ(outside.Names(), std::set<std::string>{"copy"});
+    EXPECT_EQ(outside.Read("copy"), ProtocolHeading(clock) + "\r\n" + lines[1] +
+                                        "\r\nold.txt\r\nnew.txt\r\n");
+    EXPECT_TRUE(PageCommandsShown());
     EXPECT_EQ(PageLines(), lines);
 }
 
