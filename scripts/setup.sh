@@ -12,6 +12,7 @@ packages=(
   libcups2-dev cups-daemon cups-client
   qt6-translations-l10n
   binutils openbox xdotool
+  clang libclang-rt-14-dev
 )
 
 missing=()

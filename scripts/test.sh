@@ -4,5 +4,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 "./scripts/build.sh"
 BUILD_DIR="${BUILD_DIR:-build}"
-cd "$BUILD_DIR"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300
+(cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300)
+"./scripts/ci-sanitize.sh"
+"./scripts/ci-fuzz.sh"

@@ -1,0 +1,155 @@
+// Fuzz target: any protocol content, read by the protocol reader and renamed back in a
+// fake folder. The lines must be exactly the file's lines; every rename must stay inside
+// the folder, never replace a file and never give a file a heading text; no file may be
+// lost or doubled; every pair is either renamed or listed as failed.
+#include <cstdint>
+#include <cstdlib>
+#include <fcntl.h>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/pacer.h"
+#include "protocol/protocol_file.h"
+#include "protocol/rename_back.h"
+
+namespace {
+
+// The folder's files as names with an identity; the protocol itself lives on disk.
+class FakeFolder : public FileSystem {
+  public:
+    explicit FakeFolder(std::string folder) : folder_(std::move(folder)) {}
+
+    bool EntryExists(const std::string& path) override { return files.count(path) != 0; }
+    bool IsFile(const std::string& path) override { return EntryExists(path); }
+    int RenameNoReplace(const std::string& from, const std::string& to) override {
+        if (from == folder_ + ProtocolFileName) {
+            return 0; // moving the protocol aside
+        }
+        ++renames;
+        const std::string fromName = Bare(from);
+        const std::string toName = Bare(to);
+        if (!IsBareFileName(fromName) || !IsBareFileName(toName) || IsHeadingLine(fromName) ||
+            IsHeadingLine(toName)) {
+            std::abort(); // outside the folder, or a heading made a file name
+        }
+        if (files.count(to) != 0) {
+            return EEXIST;
+        }
+        const auto found = files.find(from);
+        if (found == files.end()) {
+            return ENOENT;
+        }
+        const int id = found->second;
+        files.erase(found);
+        files[to] = id;
+        ++renamed;
+        return 0;
+    }
+    int RemoveFile(const std::string& path) override { return files.erase(path) ? 0 : ENOENT; }
+    int ChangeFolder(const std::string&) override { return 0; }
+    std::string CurrentFolder() override { return folder_; }
+    int SyncFolder(const std::string&) override { return 0; }
+
+    std::map<std::string, int> files;
+    int renames = 0; // tried
+    int renamed = 0; // done
+
+  private:
+    std::string Bare(const std::string& path) const {
+        if (path.compare(0, folder_.size(), folder_) != 0) {
+            std::abort(); // not in the folder at all
+        }
+        return path.substr(folder_.size());
+    }
+    std::string folder_;
+};
+
+class Quiet : public Pacer, public Clock, public RenameBackProgress {
+  public:
+    void Pause(int) override {}
+    void Beep() override {}
+    void ProcessEvents() override {}
+    std::string ShortDate() override { return "14.12.2025"; }
+    std::string LongTime() override { return "09:05:03"; }
+    void SetMaximum(int) override {}
+    void SetPosition(int) override {}
+};
+
+// The lines of a text: split at LF, one CR before it dropped, a last line without LF kept.
+std::vector<std::string> ExpectedLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            lines.push_back(line);
+            line.clear();
+        } else {
+            line.push_back(text[i]);
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+const std::string& Folder() {
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/morvelan-fuzz-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) {
+            std::abort();
+        }
+        return std::string(pattern) + "/";
+    }();
+    return folder;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string content(reinterpret_cast<const char*>(data), size);
+    const std::string folder = Folder();
+    const std::string path = folder + ProtocolFileName;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0 || ::write(fd, content.data(), content.size()) != static_cast<ssize_t>(size) ||
+        ::close(fd) != 0) {
+        std::abort();
+    }
+
+    const std::vector<std::string> lines = ReadProtocolLines(path);
+    if (lines != ExpectedLines(content)) {
+        std::abort();
+    }
+
+    // Some of the named files exist, so renames both succeed and collide.
+    FakeFolder fs(folder);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i % 3 != 2 && IsBareFileName(lines[i])) {
+            fs.files.emplace(folder + lines[i], static_cast<int>(i));
+        }
+    }
+    const std::size_t before = fs.files.size();
+    Quiet quiet;
+    const RenameBackResult result = RenameBack(lines, folder, fs, quiet, quiet, quiet);
+
+    if (fs.files.size() != before) {
+        std::abort(); // a file lost or doubled
+    }
+    // Two failure lines for a pair that was not renamed; no pair both renamed and listed.
+    const std::size_t pairs = lines.size() / 2;
+    if (result.failures.size() % 2 != 0 ||
+        static_cast<std::size_t>(fs.renamed) + result.failures.size() / 2 > pairs) {
+        std::abort();
+    }
+    if (result.protocol != ProtocolOutcome::Renamed) {
+        std::abort(); // the protocol is a plain file here and can always be closed
+    }
+    return 0;
+}

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# CI stage: builds the program and its tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer (benchmarks left out) into build-asan/ and runs every test.
+# Any sanitizer report fails the stage.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+"./scripts/setup.sh"
+BUILD_DIR="${ASAN_BUILD_DIR:-build-asan}"
+start=$(date +%s)
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVELAN_BENCHMARKS=OFF \
+    -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+fi
+cmake --build "$BUILD_DIR" -j2
+built=$(date +%s)
+
+# Leaks: Qt's platform plugin and fontconfig keep caches for the life of the process and
+# free them never; scripts/lsan.supp names only those libraries, so a leak in our own code
+# still fails the run.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+(cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 600)
+echo "ci-sanitize: build $((built - start)) s, tests $(($(date +%s) - built)) s"
