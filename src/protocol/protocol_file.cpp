@@ -128,7 +128,7 @@ void AppendAllOrNothing(FileSystem& fs, Descriptor& fd, const std::string& block
         }
         throw;
     }
-    fd.Close();
+    // The block is on disk now; the descriptor is closed when it goes out of scope.
 }
 
 // Opens an existing protocol for appending, or creates it when there is none; `created`

@@ -115,8 +115,8 @@ class KilledRunTest : public ::testing::Test {
         } progress;
         RecordingPacer pacer;
         FixedClock clock;
-        return RenameBack(ReadProtocolLines(dir / ProtocolFileName), dir.Path(),
-                          SystemFileSystem(), pacer, clock, progress);
+        return RenameBack(ReadProtocolLines(dir / ProtocolFileName), dir.Path(), SystemFileSystem(),
+                          pacer, clock, progress);
     }
 
     // Every file has its old name and content, and the only other entry is the protocol,

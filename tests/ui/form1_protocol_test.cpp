@@ -423,8 +423,8 @@ TEST_F(ProtocolPageTest, AProtocolThatIsNoPlainFileIsNeitherReadNorUsedForRenami
     EXPECT_EQ(dialogs.boxes.back().text, QString::fromStdString(notAFile));
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"new.txt", ProtocolFileName}));
     EXPECT_EQ(outside.Names(), std::set<std::string>{"copy"});
-    EXPECT_EQ(outside.Read("copy"), ProtocolHeading(clock) + "\r\n" + lines[1] +
-                                        "\r\nold.txt\r\nnew.txt\r\n");
+    EXPECT_EQ(outside.Read("copy"),
+              ProtocolHeading(clock) + "\r\n" + lines[1] + "\r\nold.txt\r\nnew.txt\r\n");
     EXPECT_TRUE(PageCommandsShown());
     EXPECT_EQ(PageLines(), lines);
 }

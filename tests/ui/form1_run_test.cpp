@@ -17,8 +17,8 @@
 #include "protocol/protocol_file.h"
 #include "support/failing_writes.h"
 #include "support/temp_dir.h"
-#include "support/unprivileged_files.h"
 #include "support/ui/form_fixture.h"
+#include "support/unprivileged_files.h"
 
 namespace {
 
