@@ -94,9 +94,9 @@ std::u32string Reference(const BuilderInputs& in, std::u32string name) {
 // A short text over a small alphabet (with case pairs, an umlaut, a stand-in for a raw
 // byte and a character outside the BMP), or any code points.
 std::u32string Text(FuzzedDataProvider& data, std::size_t maxLength) {
-    static const char32_t kAlphabet[] = {U'a',      U'A',          U'b',      U'B',
-                                         U'.',      U'\u00E4',     U'\u00C4', U'\u00DF',
-                                         U'\uDCB0', U'\U0001F600', U'_',      U'0'};
+    static const char32_t kAlphabet[] = {
+        U'a',          U'A', U'b', U'B', U'.', U'\u00E4', U'\u00C4', U'\u00DF', char32_t{0xDCB0},
+        U'\U0001F600', U'_', U'0'};
     std::u32string text;
     const std::size_t length = data.ConsumeIntegralInRange<std::size_t>(0, maxLength);
     const bool anyCodePoint = data.ConsumeBool();

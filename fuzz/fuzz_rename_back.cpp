@@ -100,13 +100,16 @@ std::vector<std::string> ExpectedLines(const std::string& text) {
     return lines;
 }
 
+// The folder of the protocol, made once; in memory where the machine offers that, since
+// every input syncs the protocol to disk.
 const std::string& Folder() {
     static const std::string folder = [] {
-        char pattern[] = "/tmp/morvelan-fuzz-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr) {
+        std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        pattern += "/morvelan-fuzz-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
-        return std::string(pattern) + "/";
+        return pattern + "/";
     }();
     return folder;
 }

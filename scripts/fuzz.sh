@@ -19,10 +19,13 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
     -DCMAKE_CXX_FLAGS="-g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 fi
-cmake --build "$BUILD_DIR" --target fuzz_targets -j2 >/dev/null
-mkdir -p "$BUILD_DIR/findings"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+if ! cmake --build "$BUILD_DIR" --target fuzz_targets -j2 >"$scratch/build" 2>&1; then
+  cat "$scratch/build"
+  exit 1
+fi
+mkdir -p "$BUILD_DIR/findings"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 log="$scratch/log"
 if ! "$BUILD_DIR/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
