@@ -100,11 +100,12 @@ std::vector<std::string> ExpectedLines(const std::string& text) {
     return lines;
 }
 
-// The folder of the protocol, made once; in memory where the machine offers that, since
-// every input syncs the protocol to disk.
+// The folder of the protocol, made once under $TMPDIR (scripts/fuzz.sh points it at a
+// scratch folder in memory, since every input syncs the protocol).
 const std::string& Folder() {
     static const std::string folder = [] {
-        std::string pattern = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = base != nullptr && *base != '\0' ? base : "/tmp";
         pattern += "/morvelan-fuzz-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::abort();

@@ -19,7 +19,8 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
     -DCMAKE_CXX_FLAGS="-g -O1 -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 fi
-scratch=$(mktemp -d)
+# In memory where possible: the rename-back target syncs a protocol for every input.
+scratch=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 if ! cmake --build "$BUILD_DIR" --target fuzz_targets -j2 >"$scratch/build" 2>&1; then
   cat "$scratch/build"
@@ -27,9 +28,11 @@ if ! cmake --build "$BUILD_DIR" --target fuzz_targets -j2 >"$scratch/build" 2>&1
 fi
 mkdir -p "$BUILD_DIR/findings"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export TMPDIR="$scratch"
+mkdir "$scratch/corpus"
 log="$scratch/log"
 if ! "$BUILD_DIR/fuzz/$target" -max_total_time="$seconds" -print_final_stats=1 \
-  -artifact_prefix="$BUILD_DIR/findings/$target-" "$scratch" "fuzz/corpus/$target" >"$log" 2>&1; then
+  -artifact_prefix="$BUILD_DIR/findings/$target-" "$scratch/corpus" "fuzz/corpus/$target" >"$log" 2>&1; then
   cat "$log"
   echo "fuzz: $target FAILED; the input is in $BUILD_DIR/findings/" >&2
   exit 1
