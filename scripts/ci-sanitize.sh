@@ -15,11 +15,9 @@ fi
 cmake --build "$BUILD_DIR" -j2
 built=$(date +%s)
 
-# Leaks: Qt's platform plugin and fontconfig keep caches for the life of the process and
-# free them never; scripts/lsan.supp names only those libraries, so a leak in our own code
-# still fails the run.
+# Leak checking stays on for every test, Qt's offscreen window tests included; none of them
+# needs a suppression today.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
-export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 (cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 600)
 echo "ci-sanitize: build $((built - start)) s, tests $(($(date +%s) - built)) s"

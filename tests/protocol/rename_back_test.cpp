@@ -131,8 +131,9 @@ TEST_F(RenameBackTest, EqualPairsOfFilesThatAreThereAreDoneAndNotListed) {
     EXPECT_EQ(dir.Read("a.txt"), "renamed");
     EXPECT_EQ(result.failures,
               (std::vector<std::string>{"gone.txt", "gone.txt", lines[1], lines[0]}));
-    // Only the changed pair, the heading pair and the protocol itself were tried.
-    EXPECT_EQ(fs.renames.size(), 3u);
+    // Only the changed pair and the protocol itself were tried; the heading pair is listed
+    // without a try.
+    EXPECT_EQ(fs.renames.size(), 2u);
     EXPECT_EQ(result.protocol, ProtocolOutcome::Renamed);
 }
 
