@@ -66,8 +66,12 @@ void TForm1::Button1Click() {
             return;
         }
     } else if (const int err = fs.ChangeFolder(FolderOf(openDialog.SelectedPath)); err != 0) {
-        // Dropped files whose folder could not be made current: every new name would land
-        // in some other folder, so they are not listed until their folder is current.
+        // Dropped files whose folder still cannot be made current: every new name would land
+        // in some other folder, so they are not listed. They are given up, so that the next
+        // Load opens the dialog instead of failing on the same folder again.
+        DropState = 0;
+        openDialog.SelectedFiles.clear();
+        openDialog.SelectedPath.clear();
         throw IoError(err);
     }
     DropState = 0;

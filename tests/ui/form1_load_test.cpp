@@ -309,11 +309,6 @@ TEST_F(Form1LoadTest, DroppedFilesWaitUnlistedUntilTheirFolderCanBeMadeCurrent) 
     EXPECT_EQ(form->ListBox1->Count(), 0);
 
     // Load lists them without the dialog, but only once their folder is current.
-    form->Button1->click();
-    EXPECT_EQ(dialogs.boxes.size(), 2u);
-    EXPECT_EQ(form->ListBox1->Count(), 0);
-    EXPECT_EQ(form->DropState, 2);
-
     stuck.refuse = false;
     form->Button1->click();
     EXPECT_EQ(Rows(form->ListBox1), (Paths{"a.txt", "", "b.txt", ""}));
@@ -321,6 +316,32 @@ TEST_F(Form1LoadTest, DroppedFilesWaitUnlistedUntilTheirFolderCanBeMadeCurrent) 
     EXPECT_EQ(form->DropState, 0);
     EXPECT_EQ(CurrentFolder(), dir.Path());
     EXPECT_TRUE(dialogs.openFilesRequests.empty());
+    EXPECT_EQ(dialogs.boxes.size(), 1u);
+}
+
+// A Load after such a drop whose folder still cannot be entered says so once and gives the
+// dropped files up: the Load after it opens the dialog again.
+TEST_F(Form1LoadTest, LoadGivesUpDroppedFilesWhoseFolderStillCannotBeEntered) {
+    StuckFolderFileSystem stuck;
+    form = std::make_unique<TForm1>(TForm1Services{dialogs, pacer, clock, stuck, openDialog});
+    const Paths files = {dir.Touch("a.txt"), dir.Touch("b.txt")};
+    Drop(form->ListBox1->viewport(), files);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+
+    form->Button1->click();
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_TRUE(dialogs.boxes[1].generalError);
+    EXPECT_EQ(dialogs.boxes[1].text, QStringLiteral("Dateizugriff verweigert"));
+    EXPECT_EQ(form->DropState, 0);
+    EXPECT_TRUE(openDialog.SelectedFiles.empty());
+    EXPECT_TRUE(openDialog.SelectedPath.empty());
+    EXPECT_EQ(form->ListBox1->Count(), 0);
+    EXPECT_TRUE(dialogs.openFilesRequests.empty());
+
+    stuck.refuse = false;
+    Load(Paths{files[1]});
+    EXPECT_EQ(dialogs.openFilesRequests.size(), 1u);
+    EXPECT_EQ(Rows(form->ListBox1), (Paths{"b.txt", ""}));
     EXPECT_EQ(dialogs.boxes.size(), 2u);
 }
 
