@@ -1,10 +1,10 @@
 // Program entry: one instance per user, the application with its title, the main window,
 // and the event loop until the main window has closed.
 #include <QApplication>
-#include <QLibraryInfo>
 #include <QTranslator>
 
 #include "app/qt_pacer.h"
+#include "app/toolkit_translation.h"
 #include "filelist/kq_open_dialog.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -17,7 +17,6 @@
 namespace {
 const char* const kApplicationTitle = "Selvokari";
 const char* const kInstanceName = "Morvelan.exe";
-const char* const kToolkitTranslation = "qtbase_de";
 } // namespace
 
 int main(int argc, char** argv) {
@@ -33,13 +32,9 @@ int main(int argc, char** argv) {
     QApplication app(toolkitArgc, argv);
     // The application's name only: a display name would be appended to the window caption.
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
-
     // The toolkit's standard dialogs (font, colour, print) speak German like the program.
     QTranslator toolkitTexts;
-    if (toolkitTexts.load(QString::fromLatin1(kToolkitTranslation),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&toolkitTexts);
-    }
+    InstallToolkitTranslation(app, toolkitTexts);
 
     QtDialogs dialogs;
     QtPacer pacer;

@@ -18,14 +18,14 @@ std::vector<OpenDialogFilter> StartFilters() {
 }
 
 std::string HomeFolder() {
-    std::string home;
+    const char* found = "/";
     if (const char* env = std::getenv("HOME"); env != nullptr && *env != '\0') {
-        home = env;
-    } else if (const passwd* pw = ::getpwuid(::getuid()); pw != nullptr && pw->pw_dir) {
-        home = pw->pw_dir;
-    } else {
-        home = "/";
+        found = env;
+    } else if (const passwd* pw = ::getpwuid(::getuid());
+               pw != nullptr && pw->pw_dir && *pw->pw_dir != '\0') {
+        found = pw->pw_dir;
     }
+    std::string home(found);
     if (home.back() != '/') {
         home.push_back('/');
     }

@@ -340,6 +340,7 @@ ByteFileDialog::ByteFileDialog(const OpenFilesRequest& request, QWidget* parent)
 
     problemLabel_ = new QLabel(this);
     problemLabel_->setObjectName(QStringLiteral("problemLabel"));
+    problemLabel_->setTextFormat(Qt::PlainText); // it quotes names the user typed
     QPalette problemColours = problemLabel_->palette();
     problemColours.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
     problemLabel_->setPalette(problemColours);

@@ -140,6 +140,7 @@ Answer EscapeAnswer(BoxButtons buttons) {
 Answer QtDialogs::Message(BoxKind kind, const QString& text, BoxButtons buttons) {
     QMessageBox box(IconOf(kind), BoxCaption(kind), DisplayLineBreaks(text), QMessageBox::NoButton,
                     owner_);
+    box.setTextFormat(Qt::PlainText); // the texts carry names and field texts, never markup
     const std::vector<Answer> answers = AnswersOf(buttons);
     for (Answer answer : answers) {
         box.addButton(StandardOf(answer))->setText(CaptionOfButton(answer));
@@ -161,6 +162,7 @@ Answer QtDialogs::Message(BoxKind kind, const QString& text, BoxButtons buttons)
 void QtDialogs::GeneralError(const QString& text) {
     QMessageBox box(QMessageBox::Critical, GeneralErrorCaption(), DisplayLineBreaks(text),
                     QMessageBox::Ok, owner_);
+    box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setText(QString::fromUtf8(kButtonOk));
     box.exec();
 }

@@ -14,6 +14,7 @@
 #include "platform/name_codec.h"
 #include "platform/pacer.h"
 #include "ui/main_window.h"
+#include "ui/ui_text.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ void QuickPreview(TForm1& form, PreviewTrigger trigger) {
     const PreviewPlan plan = PlanQuickPreview(fields);
     if (fields.NumberingEnabled) {
         if (trigger == PreviewTrigger::KeyRelease && plan.StartNumberWasEntered) {
-            form.Edit11->setText(QString::fromUtf8(kEmptyStartNumberReplacement));
+            WriteField(form.Edit11, QString::fromUtf8(kEmptyStartNumberReplacement));
         }
         if (plan.TooFewFillCharacters) {
             form.pacer.Beep();
@@ -160,22 +161,17 @@ void QuickPreview(TForm1& form, PreviewTrigger trigger) {
             form.ListBox3->Add(std::string(kMoreFillCharactersLine));
         }
     }
-    form.Edit7->setText(ToQString(BuildNewName(plan.Inputs, fields.Name)));
+    WriteField(form.Edit7, ToQString(BuildNewName(plan.Inputs, fields.Name)));
 }
 
 } // namespace
 
 void TForm1::SetUpPatternField() {
     new SelectionKeeper(Edit1);
-    // Names are shown as they are, never read as markup.
-    for (QLabel* label : {Label3, Label9, static_cast<QLabel*>(Label10)}) {
-        label->setTextFormat(Qt::PlainText);
-    }
 }
 
 void TForm1::WritePatternField(const QString& text) {
-    Edit1->setText(text);
-    Edit1->setCursorPosition(0);
+    WriteField(Edit1, text);
     KeeperOf(*this).Remember();
 }
 

@@ -83,7 +83,7 @@ class WindowTestRunObserver : public TestRunObserver {
     void NamesDone(const TestRunResult& soFar) override {
         form_.ListBox1->SetLines(soFar.Rows);
         form_.ListBox3->SetLines(soFar.ErrorLines);
-        form_.Edit5->setText(Utf8(soFar.HintText));
+        WriteField(form_.Edit5, Utf8(soFar.HintText));
         form_.Edit5->setToolTip(Utf8(soFar.HintTooltip));
         form_.pacer.ProcessEvents();
     }
@@ -160,7 +160,7 @@ void TForm1::Button3Click(QObject* sender) {
     // An empty start number becomes "1" before anything is read.
     const std::u32string startNumber = StartNumberTextForRun(FromQString(Edit11->text()));
     if (FromQString(Edit11->text()) != startNumber) {
-        Edit11->setText(ToQString(startNumber));
+        WriteField(Edit11, ToQString(startNumber));
     }
 
     const TRenameOptions options = ReadRenameOptions();

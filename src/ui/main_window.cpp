@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTextDocument>
 #include <QToolTip>
 #include <QWindow>
 
@@ -91,7 +92,7 @@ void TForm1::CreateControls() {
     Label10 = Make<TClickLabel>(client, "Label10");
     Label12 = Make<QLabel>(client, "Label12");
     Label9 = Make<QLabel>(client, "Label9");
-    ProgressBar1 = Make<QProgressBar>(client, "ProgressBar1");
+    ProgressBar1 = Make<TProgressBar>(client, "ProgressBar1");
     Label14 = Make<QLabel>(client, "Label14");
 
     Edit7 = Make<QLineEdit>(client, "Edit7");
@@ -281,6 +282,7 @@ void TForm1::WireEvents() {
     }
     Edit11->installEventFilter(this);
     centralWidget()->installEventFilter(this);
+    Button6->installEventFilter(this); // its hint quotes the folder
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -346,6 +348,13 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::ToolTip:
         if (auto* control = qobject_cast<QWidget*>(watched); control && !ShowsHint(control)) {
             QToolTip::hideText();
+            return true;
+        }
+        if (watched == Button6 && !Button6->toolTip().isEmpty()) {
+            // The folder in this hint is shown as it is named, never read as markup.
+            const QString shown =
+                Qt::convertFromPlainText(DisplayLineBreaks(Button6->toolTip()), Qt::WhiteSpacePre);
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), shown, Button6);
             return true;
         }
         break;

@@ -20,6 +20,7 @@
 #include "engine/rename_options.h"
 #include "ui/click_label.h"
 #include "ui/dialogs.h"
+#include "ui/progress_bar.h"
 #include "ui/list_box.h"
 
 class QAction;
@@ -73,7 +74,7 @@ class TForm1 : public QMainWindow {
     TClickLabel* Label10;
     QLabel* Label12;
     QLabel* Label9;
-    QProgressBar* ProgressBar1;
+    TProgressBar* ProgressBar1;
     QLabel* Label14;
 
     // Pattern area and position row.

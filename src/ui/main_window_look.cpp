@@ -398,6 +398,11 @@ void ApplyDesignLook(TForm1& form) {
         }
     }
 
+    // Labels show names and field texts as they are, never read as markup.
+    for (QLabel* label : form.findChildren<QLabel*>()) {
+        label->setTextFormat(Qt::PlainText);
+    }
+
     // The ">>" box carries its caption on the left.
     form.CheckBox9->setLayoutDirection(Qt::RightToLeft);
     form.Panel2->setAlignment(Qt::AlignCenter);

@@ -1,9 +1,18 @@
-// The program's UTF-8 texts (messages, captions, the engine's named texts) as Qt strings.
+// The program's UTF-8 texts (messages, captions, the engine's named texts) as Qt strings,
+// and fields written by the program.
 #pragma once
 
+#include <QLineEdit>
 #include <QString>
 #include <string_view>
 
 inline QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Writes a field as the platform's own fields are written: the caret goes to the start, so
+// the field shows the beginning of a text longer than itself.
+inline void WriteField(QLineEdit* field, const QString& text) {
+    field->setText(text);
+    field->setCursorPosition(0);
 }
