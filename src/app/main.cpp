@@ -21,7 +21,7 @@ const char* const kInstanceName = "Morvelan.exe";
 
 int main(int argc, char** argv) {
     // First act: a second start ends at once, silently; the running one is left alone.
-    const InstanceLock instance(InstanceLockPath(kInstanceName));
+    InstanceLock instance(InstanceLockPath(kInstanceName));
     if (instance.GetState() == InstanceLock::State::HeldByOther) {
         return 0;
     }
@@ -48,5 +48,9 @@ int main(int argc, char** argv) {
     aboutBox.Update.updateFlag = &form.UpdateFlag;
     aboutBox.Update.pacer = &pacer;
     form.show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    // The window is closed: a new start may run from now on, while this process tears down
+    // the window and the toolkit.
+    instance.Release();
+    return code;
 }

@@ -62,7 +62,12 @@ InstanceLock::InstanceLock(const std::string& path) {
 }
 
 InstanceLock::~InstanceLock() {
+    Release();
+}
+
+void InstanceLock::Release() {
     if (fd_ >= 0) {
         close(fd_);
+        fd_ = -1;
     }
 }

@@ -20,6 +20,10 @@ class InstanceLock {
 
     State GetState() const { return state_; }
 
+    // Gives the lock up before the process ends, so that a new start is not refused while
+    // this one is still shutting down. Does nothing when the lock was not taken.
+    void Release();
+
   private:
     int fd_ = -1;
     State state_ = State::Unavailable;

@@ -52,6 +52,21 @@ TEST(InstanceLockTest, OneHolderAtATimeAndFreeAgainAfterwards) {
     EXPECT_EQ(again.GetState(), InstanceLock::State::Acquired);
 }
 
+// A program whose window has closed gives the lock up while it still runs its teardown, so
+// a start right after the close is not refused.
+TEST(InstanceLockTest, ReleasedLockLetsTheNextStartRunWhileTheHolderStillLives) {
+    TempDir dir;
+    const std::string path = dir / "Morvelan.exe";
+    InstanceLock closing(path);
+    ASSERT_EQ(closing.GetState(), InstanceLock::State::Acquired);
+    closing.Release();
+    closing.Release(); // harmless a second time, and again in the destructor
+
+    InstanceLock next(path);
+    EXPECT_EQ(next.GetState(), InstanceLock::State::Acquired);
+    EXPECT_EQ(InstanceLock(path).GetState(), InstanceLock::State::HeldByOther);
+}
+
 TEST(InstanceLockTest, LockFileLiesInTheRuntimeFolder) {
     TempDir dir;
     RuntimeFolder runtime(dir.Path().c_str());

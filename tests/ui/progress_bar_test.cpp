@@ -6,7 +6,6 @@
 #include <QEvent>
 
 #include "support/ui/form_fixture.h"
-#include "ui/progress_bar.h"
 
 namespace {
 
@@ -25,7 +24,7 @@ class ProgressBarTest : public FormFixture {};
 TEST_F(ProgressBarTest, KeepsEveryPositionWithoutTextAndPaintsOnlyWhenTheBarMoves) {
     form->show();
     QApplication::processEvents();
-    TProgressBar* bar = form->ProgressBar1;
+    QProgressBar* bar = form->ProgressBar1;
     PaintCounter counter;
     bar->installEventFilter(&counter);
     const int width = bar->width();
