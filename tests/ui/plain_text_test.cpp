@@ -20,7 +20,7 @@
 
 namespace {
 
-const QString kMarkupName = QStringLiteral("<b>Fotos</b>");
+const QString kMarkupName = QStringLiteral("<b>Fotos"); // a folder name cannot hold "/"
 
 // What a reader sees in a label: its text, or what is left of it once read as markup.
 QString ShownText(const QLabel* label) {

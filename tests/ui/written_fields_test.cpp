@@ -21,7 +21,7 @@ class WrittenFieldsTest : public FormFixture {
 
 TEST_F(WrittenFieldsTest, ShowTheBeginningOfTheirText) {
     dialogs.openFilesAnswers.push_back(
-        std::vector<std::string>{dir.Touch("Urlaubsbilder vom Sommer am Gardasee.jpeg")});
+        std::vector<std::string>{dir.Touch("Urlaubsbilder vom Sommer am Gardasee.jpg")});
     form->Button1->click();
     form->show();
 
