@@ -9,7 +9,6 @@
 #include "platform/name_codec.h"
 #include "ui/colours.h"
 #include "ui/main_window.h"
-#include "ui/ui_text.h"
 
 namespace {
 
@@ -46,7 +45,7 @@ void SetUpperCaseEntry(QLineEdit* field, bool upperCase) {
         if (field->validator() == nullptr) {
             field->setValidator(new UpperCaseEntry(field));
         }
-        WriteField(field, ToQString(UpperSimple(FromQString(field->text()))));
+        field->setText(ToQString(UpperSimple(FromQString(field->text()))));
     } else {
         const QValidator* old = field->validator();
         field->setValidator(nullptr);

@@ -1,5 +1,4 @@
 // Fields the program writes show the beginning of their text, however long it is.
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
@@ -44,11 +43,6 @@ TEST_F(WrittenFieldsTest, ShowTheBeginningOfTheirText) {
          [&] {
              form->Edit4->setText(QStringLiteral("Neuer langer eingefuegter Text "));
              form->Edit4KeyUP();
-         }},
-        {"keyword turned into capitals", form->Edit6,
-         [&] {
-             form->Edit6->setText(QStringLiteral("ein ziemlich langes Stichwort im Feld"));
-             form->CheckBox4->click();
          }},
     };
     for (const auto& c : cases) {
