@@ -1,10 +1,10 @@
 // The window's start-up and close, the end command, hints and help.
-#include <QCoreApplication>
 #include <QDesktopServices>
 
 #include "build_config.h"
 #include "ui/about_box.h"
 #include "ui/handler_guard.h"
+#include "ui/help_document.h"
 #include "ui/main_window.h"
 #include "ui/main_window_look.h"
 #include "update/check_for_update.h"
@@ -12,7 +12,6 @@
 #include "update/updater_handoff.h"
 
 namespace {
-const char* const kHelpFileName = "Selvokari.chm";
 constexpr int kNameListExtentPx = 1000;
 constexpr int kErrorWindowExtentPx = 500;
 
@@ -95,11 +94,12 @@ void TForm1::Filestext1Click() {
 }
 
 void TForm1::HilfefrSelvokari1Click() {
-    // The help file lies beside the program, whatever the current folder is; a missing file
-    // or viewer is not reported.
-    const QString helpFile = QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                             QString::fromUtf8(kHelpFileName);
-    QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile));
+    // The help file beside the program, else the installed manual, whatever the current
+    // folder is; a missing document or opener is not reported.
+    const QString document = HelpDocument(programFolder);
+    if (!document.isEmpty()) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(document));
+    }
 }
 
 void TForm1::Info1Click() {

@@ -64,6 +64,7 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     : QMainWindow(parent), dialogs(services.dialogs), pacer(services.pacer), clock(services.clock),
       fs(services.fs), openDialog(services.openDialog) {
     setObjectName(QStringLiteral("Form1"));
+    programFolder = QCoreApplication::applicationDirPath();
     CreateControls();
     CreateMenu();
     ApplyDesignLook(*this);

@@ -58,6 +58,7 @@ class TForm1 : public QMainWindow {
     int DropState = 0;  // 2 between a drop and the Load it triggers
     std::u32string ShortestName;
     TAboutBox* AboutBox = nullptr; // the about box "Info" shows; created after the window
+    QString programFolder; // where "Hilfe" looks for its document; the program's own folder
 
     // Top strip.
     QPushButton* Button4;

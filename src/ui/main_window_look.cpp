@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QLayout>
-#include <QPainter>
 #include <QPalette>
 #include <QProxyStyle>
 #include <QScreen>
@@ -26,6 +25,7 @@ constexpr int kItalicStyle = 2;
 constexpr int kClientMargin = 8; // room right of and below the outermost controls
 constexpr int kBoxCaptionSpacing = 3;
 const QColor kDisabledText(128, 128, 128);
+constexpr int kProgramIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
 
 enum class Face { Sans, Fixed };
 enum class Paint {
@@ -293,20 +293,13 @@ void ApplyCaption(QWidget* control, const char* caption) {
     }
 }
 
+// The program's icon in every size drawn for it (compiled in from data/icons).
 QIcon ProgramIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(ColourOf(Paint::Navy));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(1, 1, 30, 30), 6, 6);
-    painter.setPen(ColourOf(Paint::Yellow));
-    QFont font = SansFont(22);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("M"));
-    return QIcon(pixmap);
+    QIcon icon;
+    for (int size : kProgramIconSizes) {
+        icon.addFile(QStringLiteral(":/programicon/%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
 }
 
 void SetTabOrder(TForm1& f) {

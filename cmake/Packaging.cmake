@@ -1,0 +1,29 @@
+# The Debian package: `cpack -G DEB` in a configured build folder (scripts/package.sh).
+# The package's dependencies are read from the program file by dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME morvelan)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "Morvelan")
+set(CPACK_PACKAGE_CONTACT "Morvelan <selvokari@morvelan.de>")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dateinamen-Editor: viele Dateien eines Ordners umbenennen")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Dateinamen-Editor: viele Dateien eines Ordners umbenennen
+ Selvokari benennt viele Dateien eines Ordners in einem Durchgang um. Die
+ Änderung wird einmal an einem Beispielnamen mit der Maus markiert; Optionen
+ fügen Text ein, löschen Zeichen, ersetzen Suchwörter oder nummerieren mit
+ einem Füllmuster. TEST zeigt alle neuen Namen und meldet Probleme, bevor eine
+ Datei angefasst wird. Keine Datei wird überschrieben, und jeder Durchgang
+ wird vorher im Protokoll des Ordners festgehalten, so dass er sich
+ zurückbenennen lässt.")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MORVELAN_WEB_BASE}/")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The window system plug-ins, and the opener for the manual.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, xdg-utils")
+set(CPACK_STRIP_FILES ON)
+# Only what the package holds is built for it (scripts/package.sh), not the tests.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+include(CPack)
