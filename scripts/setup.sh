@@ -13,6 +13,7 @@ packages=(
   qt6-translations-l10n
   binutils openbox xdotool
   clang libclang-rt-14-dev
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

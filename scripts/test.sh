@@ -6,5 +6,6 @@ cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
 (cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300)
 "./scripts/ci-release.sh"
+"./scripts/ci-package.sh"
 "./scripts/ci-sanitize.sh"
 "./scripts/ci-fuzz.sh"

@@ -1,14 +1,13 @@
 // The built program as a real process: a second start while one runs ends at once with
 // code 0 and no output; once the first is gone, a new start runs.
 #include <gtest/gtest.h>
-#include <sys/file.h>
 
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
-#include <fcntl.h>
-#include <unistd.h>
+
+#include "support/instance_lock_probe.h"
 
 namespace {
 
@@ -33,16 +32,7 @@ class SingleInstanceTest : public ::testing::Test {
     }
 
     // True while some process holds the lock file.
-    bool LockHeld() const {
-        const QByteArray path = (runtime.path() + "/Morvelan.exe").toLocal8Bit();
-        const int fd = open(path.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) {
-            return false;
-        }
-        const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
-        close(fd);
-        return held;
-    }
+    bool LockHeld() const { return InstanceLockHeld(runtime.path()); }
 
     void Stop(QProcess& process) {
         process.kill();

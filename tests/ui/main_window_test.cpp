@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -480,20 +481,70 @@ class UrlCatcher : public QObject {
     void open(const QUrl& url) { urls.push_back(url); }
 };
 
-TEST_F(MainWindowTest, HelpOpensTheHelpFileBesideTheProgramWhateverTheCurrentFolder) {
-    TempDir elsewhere;
-    const QString before = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(elsewhere.Path())));
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-    form->HilfefrSelvokari1->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QDir::setCurrent(before);
+TEST_F(MainWindowTest, HelpOpensTheHelpFileElseTheInstalledManualWhateverTheCurrentFolder) {
+    const std::string manual = std::string(MORVELAN_MANUAL_FROM_PROGRAM) + "/index.html";
+    const struct {
+        const char* what;
+        bool helpFile;
+        bool manualThere;
+        const char* opened; // below the program's folder; nullptr: nothing is opened
+    } cases[] = {
+        {"help file and manual", true, true, "Selvokari.chm"},
+        {"help file only", true, false, "Selvokari.chm"},
+        {"manual only", false, true, "manual"},
+        {"neither", false, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An installed tree: the program's folder, and the manual where the build puts it.
+        TempDir tree;
+        const std::string program = tree.MakeFolder("bin");
+        if (c.helpFile) {
+            tree.Touch("bin/Selvokari.chm");
+        }
+        if (c.manualThere) {
+            const QString page = QDir::cleanPath(QString::fromStdString(program + manual));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(page).absolutePath()));
+            tree.Touch("bin/" + manual, "<html></html>");
+        }
+        form->programFolder = QString::fromStdString(program);
+        TempDir elsewhere;
+        const QString before = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(elsewhere.Path())));
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+        form->HilfefrSelvokari1->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QDir::setCurrent(before);
 
-    ASSERT_EQ(catcher.urls.size(), 1u);
-    EXPECT_EQ(catcher.urls[0].toLocalFile(),
-              QCoreApplication::applicationDirPath() + QStringLiteral("/Selvokari.chm"));
-    EXPECT_TRUE(dialogs.boxes.empty());
+        if (c.opened == nullptr) {
+            EXPECT_TRUE(catcher.urls.empty());
+        } else {
+            const std::string expected =
+                std::string(c.opened) == "manual" ? program + manual : program + c.opened;
+            ASSERT_EQ(catcher.urls.size(), 1u);
+            EXPECT_EQ(catcher.urls[0].toLocalFile(),
+                      QDir::cleanPath(QString::fromStdString(expected)));
+        }
+        EXPECT_TRUE(dialogs.boxes.empty());
+    }
+}
+
+TEST_F(MainWindowTest, HelpLooksBesideTheRunningProgramUnlessToldOtherwise) {
+    EXPECT_EQ(form->programFolder, QCoreApplication::applicationDirPath());
+}
+
+TEST_F(MainWindowTest, WindowCarriesTheProgramIconFromSmallToLarge) {
+    const QList<QSize> sizes = form->windowIcon().availableSizes();
+    for (int size : {16, 32, 48, 256}) {
+        EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
+        EXPECT_FALSE(form->windowIcon().pixmap(size).isNull()) << size;
+    }
+    // The small size is a drawing of its own, not the large one scaled down.
+    const QImage small = form->windowIcon().pixmap(16).toImage();
+    const QImage scaled = form->windowIcon().pixmap(256).toImage().scaled(16, 16);
+    EXPECT_NE(small.convertToFormat(QImage::Format_ARGB32),
+              scaled.convertToFormat(QImage::Format_ARGB32));
 }
 
 TEST_F(MainWindowTest, GuardShowsFailureTextAndRestoresWindowAndRunButtons) {

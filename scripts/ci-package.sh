@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# CI stage: installs the Release build into a temporary prefix and checks the installed
+# tree (desktop entry, AppStream record, icons, manual), then builds the Debian package and
+# checks its contents and fields, and runs the test that unpacks and starts it.
+# Expects the normal build folder (BUILD_DIR, default build) to be built, for the test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+started=$SECONDS
+BUILD_DIR="${BUILD_DIR:-build}"
+RELEASE_DIR="${RELEASE_BUILD_DIR:-build-release}"
+APP_ID=de.morvelan.Selvokari
+
+deb="$(./scripts/package.sh | tail -n 1)"
+stage="$(mktemp -d)"
+trap 'rm -rf "$stage"' EXIT
+
+fail() {
+  echo "ci-package: $*" >&2
+  exit 1
+}
+need() { [ -e "$1" ] || fail "missing: ${1#"$stage"}"; }
+
+# The installed tree.
+cmake --install "$RELEASE_DIR" --prefix "$stage/usr" >/dev/null
+desktop="$stage/usr/share/applications/$APP_ID.desktop"
+metainfo="$stage/usr/share/metainfo/$APP_ID.metainfo.xml"
+need "$desktop"
+need "$metainfo"
+desktop-file-validate "$desktop"
+appstreamcli validate --no-net --pedantic "$metainfo"
+exec_name="$(sed -n 's/^Exec=//p' "$desktop")"
+icon="$(sed -n 's/^Icon=//p' "$desktop")"
+launchable="$(sed -n 's:.*<launchable type="desktop-id">\(.*\)</launchable>.*:\1:p' "$metainfo")"
+binary="$(sed -n 's:.*<binary>\(.*\)</binary>.*:\1:p' "$metainfo")"
+[ "$launchable" = "$APP_ID.desktop" ] || fail "metainfo launches '$launchable'"
+need "$stage/usr/bin/$exec_name"
+need "$stage/usr/bin/$binary"
+[ -x "$stage/usr/bin/$exec_name" ] || fail "$exec_name is not executable"
+need "$stage/usr/share/icons/hicolor/scalable/apps/$icon.svg"
+for size in 16 24 32 48 64 128 256; do
+  png="$stage/usr/share/icons/hicolor/${size}x${size}/apps/$icon.png"
+  need "$png"
+  file "$png" | grep -q "PNG image data, $size x $size" || fail "$png is not $size px"
+done
+manual="$stage/usr/share/doc/morvelan/handbuch"
+need "$manual/index.html"
+# Every picture the manual shows is installed with it.
+for picture in $(grep -o 'src="[^"]*"' "$manual/index.html" | sed 's/src="\(.*\)"/\1/'); do
+  need "$manual/$picture"
+done
+# The screenshots the AppStream record names are pictures of the manual.
+for shot in $(sed -n 's:.*<image type="source">.*/handbuch/\(.*\)</image>.*:\1:p' "$metainfo"); do
+  need "$manual/$shot"
+done
+
+# The package: its contents and its fields.
+need "$deb"
+contents="$(dpkg-deb -c "$deb" | awk '{print $NF}')"
+for path in ./usr/bin/morvelan "./usr/share/applications/$APP_ID.desktop" \
+  "./usr/share/metainfo/$APP_ID.metainfo.xml" \
+  "./usr/share/icons/hicolor/scalable/apps/$APP_ID.svg" \
+  "./usr/share/icons/hicolor/16x16/apps/$APP_ID.png" \
+  "./usr/share/icons/hicolor/256x256/apps/$APP_ID.png" \
+  ./usr/share/doc/morvelan/handbuch/index.html; do
+  grep -qxF "$path" <<<"$contents" || fail "package lacks $path"
+done
+if grep -q -e '^\./usr/local/' -e '/build' <<<"$contents"; then
+  fail "package holds paths outside /usr: $(grep -e '^\./usr/local/' -e '/build' <<<"$contents")"
+fi
+info="$(dpkg-deb -I "$deb")"
+for field in "Package: morvelan" "Architecture: $(dpkg --print-architecture)" "Maintainer: " \
+  "Description: " "Section: utils"; do
+  grep -q "^ $field" <<<"$info" || fail "package fields lack '$field'"
+done
+# dpkg-shlibdeps found the libraries the program links.
+depends="$(sed -n 's/^ Depends: //p' <<<"$info")"
+for library in libc6 libqt6core6 libqt6widgets6 libqt6printsupport6; do
+  grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
+done
+
+# The unpacked package, started.
+MORVELAN_DEB="$deb" QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \
+  "$BUILD_DIR/tests/package_tests" --gtest_brief=1
+
+echo "ci-package: installed tree and $(basename "$deb") checked in $((SECONDS - started)) s"

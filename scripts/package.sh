@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the Debian package in Release, in build-release/ (the Release build folder that CI
+# shares), and prints the package's path on the last line.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+"./scripts/setup.sh"
+BUILD_DIR="${RELEASE_BUILD_DIR:-build-release}"
+if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
+fi
+# Only what the package holds; the manual and the icons come with the program.
+cmake --build "$BUILD_DIR" --target morvelan
+(cd "$BUILD_DIR" && cpack -G DEB >&2)
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")"
+echo "$(pwd)/$BUILD_DIR/morvelan_${version}_$(dpkg --print-architecture).deb"
