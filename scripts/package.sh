@@ -6,7 +6,9 @@ cd "$(dirname "$0")/.."
 "./scripts/setup.sh"
 BUILD_DIR="${RELEASE_BUILD_DIR:-build-release}"
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release
+  # -O2, as Debian builds its packages (GCC 12 also reports a false string overlap at -O3).
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
 fi
 # Only what the package holds; the manual and the icons come with the program.
 cmake --build "$BUILD_DIR" --target morvelan

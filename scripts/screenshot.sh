@@ -37,8 +37,10 @@ fi
 OUT_DIR="${2:-docs/handbuch/bilder}"
 mkdir -p "$OUT_DIR"
 OUT_DIR="$(cd "$OUT_DIR" && pwd)"
+# The program's icon for the manual's heading.
+rsvg-convert -w 144 -h 144 -o "$OUT_DIR/symbol.png" data/icons/morvelan.svg
 # The sample folder is the home folder, where the open dialog starts.
-export HOME="$SCRATCH/home"
+export HOME="$SCRATCH/Urlaub"
 mkdir -p "$HOME"
 for n in 2301 2302 2305 2306 2310 2311 2317 2320; do
   printf 'Foto %s\n' "$n" >"$HOME/IMG_$n.jpg"
@@ -57,26 +59,23 @@ trap 'kill $pid $wm 2>/dev/null || true' EXIT
 win=$(xdotool search --sync --onlyvisible --name 'Dateinamen-Editor' | head -1)
 sleep 1
 
-# Window-relative points of the controls used below (the window's client area, menu bar
-# included).
+# Clicks a point of the main window (relative to its client area, menu bar included).
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep "${3:-0.6}"; }
-# A picture of the main window with its frame; boxes the window opens lie within it.
+# A picture of a window with its frame, and of whatever lies on it (boxes the window opens).
 shot() {
-  eval "$(xdotool getwindowgeometry --shell "$win")"
-  import -window root -crop "$((WIDTH + 2))x$((HEIGHT + 24))+$((X - 1))+$((Y - 23))" \
-    +repage "$out/$1.png"
+  import -screen -frame -window "${2:-$win}" "$out/$1.png"
+  mogrify +repage "$out/$1.png"
 }
 shot hauptfenster
 
 # Load: the open dialog starts in the sample folder; take every file.
 click 507 300 1.5
 dialog=$(xdotool getactivewindow)
-xdotool key --window "$dialog" ctrl+a
+# From the file name field back to the list, and every file in it.
+xdotool key shift+Tab ctrl+a
 sleep 0.5
-eval "$(xdotool getwindowgeometry --shell "$dialog")"
-import -window root -crop "$((WIDTH + 2))x$((HEIGHT + 24))+$((X - 1))+$((Y - 23))" +repage \
-  "$out/laden.png"
-xdotool key --window "$dialog" Return
+shot laden "$dialog"
+xdotool key Return
 sleep 1.5
 
 # Mark 'IMG_' at the start of the sample name with the mouse, write 'Urlaub_' before

@@ -14,19 +14,11 @@
 
 #include "support/instance_lock_probe.h"
 #include "support/ui/form_fixture.h"
+#include "support/ui/url_catcher.h"
 
 namespace {
 
 constexpr int kGenerousWaitMs = 20000; // a bound against hanging, not a speed check
-
-// Takes the URLs the desktop is asked to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-  public:
-    std::vector<QUrl> urls;
-  public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
 
 class DebPackageTest : public FormFixture {
   protected:
@@ -53,8 +45,8 @@ TEST_F(DebPackageTest, UnpackedProgramStartsOnceAndASecondStartEndsAtOnce) {
     ASSERT_TRUE(QFileInfo(program).isExecutable());
     QTemporaryDir runtime;
     QTemporaryDir config;
-    QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                              QFileDevice::ExeOwner);
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_RUNTIME_DIR", runtime.path());
@@ -95,5 +87,3 @@ TEST_F(DebPackageTest, HelpOfTheUnpackedProgramOpensTheUnpackedManual) {
 }
 
 } // namespace
-
-#include "deb_package_test.moc"

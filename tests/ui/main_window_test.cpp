@@ -17,6 +17,7 @@
 #include "platform/failure.h"
 #include "support/temp_dir.h"
 #include "support/ui/form_fixture.h"
+#include "support/ui/url_catcher.h"
 #include "ui/handler_guard.h"
 
 namespace {
@@ -472,15 +473,6 @@ TEST_F(MainWindowTest, HintSwitchSilencesAndRestoresExactlyItsControls) {
     QToolTip::hideText();
 }
 
-// Takes the URLs the desktop is asked to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-  public:
-    std::vector<QUrl> urls;
-  public slots:
-    void open(const QUrl& url) { urls.push_back(url); }
-};
-
 TEST_F(MainWindowTest, HelpOpensTheHelpFileElseTheInstalledManualWhateverTheCurrentFolder) {
     const std::string manual = std::string(MORVELAN_MANUAL_FROM_PROGRAM) + "/index.html";
     const struct {
@@ -630,5 +622,3 @@ TEST_F(MainWindowTest, GuardLeavesAloneWhatTheHandlerDidNotSwitchOff) {
 }
 
 } // namespace
-
-#include "main_window_test.moc"
