@@ -4,18 +4,20 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvelan)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Morvelan")
-set(CPACK_PACKAGE_CONTACT "Morvelan <selvokari@morvelan.de>")
+set(MORVELAN_MAINTAINER "Morvelan <selvokari@morvelan.de>" CACHE STRING
+    "Maintainer field of the Debian package: name and e-mail address")
+set(CPACK_PACKAGE_CONTACT "${MORVELAN_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Dateinamen-Editor: viele Dateien eines Ordners umbenennen")
+# The first line of the package description is the summary above; this is the rest.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Dateinamen-Editor: viele Dateien eines Ordners umbenennen
- Selvokari benennt viele Dateien eines Ordners in einem Durchgang um. Die
- Änderung wird einmal an einem Beispielnamen mit der Maus markiert; Optionen
- fügen Text ein, löschen Zeichen, ersetzen Suchwörter oder nummerieren mit
- einem Füllmuster. TEST zeigt alle neuen Namen und meldet Probleme, bevor eine
- Datei angefasst wird. Keine Datei wird überschrieben, und jeder Durchgang
- wird vorher im Protokoll des Ordners festgehalten, so dass er sich
- zurückbenennen lässt.")
+    "Selvokari benennt viele Dateien eines Ordners in einem Durchgang um. Die
+Änderung wird einmal an einem Beispielnamen mit der Maus markiert; Optionen
+fügen Text ein, löschen Zeichen, ersetzen Suchwörter oder nummerieren mit
+einem Füllmuster. TEST zeigt alle neuen Namen und meldet Probleme, bevor eine
+Datei angefasst wird. Keine Datei wird überschrieben, und jeder Durchgang wird
+vorher im Protokoll des Ordners festgehalten, so dass er sich zurückbenennen
+lässt.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
