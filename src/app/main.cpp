@@ -17,6 +17,8 @@
 namespace {
 const char* const kApplicationTitle = "Selvokari";
 const char* const kInstanceName = "Morvelan.exe";
+// The installed desktop entry, so that a desktop matches the window to its entry and icon.
+const char* const kDesktopEntry = "de.morvelan.Selvokari";
 } // namespace
 
 int main(int argc, char** argv) {
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
     QApplication app(toolkitArgc, argv);
     // The application's name only: a display name would be appended to the window caption.
     QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopEntry));
+
     // The toolkit's standard dialogs (font, colour, print) speak German like the program.
     QTranslator toolkitTexts;
     InstallToolkitTranslation(app, toolkitTexts);

@@ -3,6 +3,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLayout>
 #include <QPalette>
@@ -25,7 +27,7 @@ constexpr int kItalicStyle = 2;
 constexpr int kClientMargin = 8; // room right of and below the outermost controls
 constexpr int kBoxCaptionSpacing = 3;
 const QColor kDisabledText(128, 128, 128);
-constexpr int kProgramIconSizes[] = {16, 24, 32, 48, 64, 128, 256};
+const char* const kProgramIconFolder = ":/programicon";
 
 enum class Face { Sans, Fixed };
 enum class Paint {
@@ -296,8 +298,9 @@ void ApplyCaption(QWidget* control, const char* caption) {
 // The program's icon in every size drawn for it (compiled in from data/icons).
 QIcon ProgramIcon() {
     QIcon icon;
-    for (int size : kProgramIconSizes) {
-        icon.addFile(QStringLiteral(":/programicon/%1.png").arg(size), QSize(size, size));
+    const QDir folder(QString::fromLatin1(kProgramIconFolder));
+    for (const QFileInfo& size : folder.entryInfoList(QDir::Files)) {
+        icon.addFile(size.filePath());
     }
     return icon;
 }
