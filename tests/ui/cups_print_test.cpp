@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <cups/cups.h>
 #include <fstream>
 #include <grp.h>
@@ -24,6 +25,8 @@ namespace {
 constexpr char kQueue[] = "refuse";
 constexpr int kStartWaitMs = 20000;
 constexpr int kPollMs = 100;
+constexpr int kQueueAttempts = 5;
+constexpr int kQueueRetryMs = 500;
 
 // A cupsd of our own, stopped when the object goes. Why it is not running is in Problem().
 class PrivateCups {
@@ -169,10 +172,17 @@ TEST(CupsPrintTest, ARefusedJobGivesTheSchedulersReasonAndATakenJobCarriesItsNam
     if (!cups.Problem().empty()) {
         GTEST_SKIP() << cups.Problem();
     }
-    ASSERT_TRUE(
-        cups.Run("lpadmin", {QStringLiteral("-p"), QString::fromUtf8(kQueue), QStringLiteral("-v"),
-                             QStringLiteral("file:///dev/null"), QStringLiteral("-E")}))
-        << cups.Output();
+    // A scheduler that has only just answered may still refuse a new queue for a moment.
+    bool added = false;
+    for (int attempt = 0; attempt < kQueueAttempts && !added; ++attempt) {
+        added = cups.Run("lpadmin",
+                         {QStringLiteral("-p"), QString::fromUtf8(kQueue), QStringLiteral("-v"),
+                          QStringLiteral("file:///dev/null"), QStringLiteral("-E")});
+        if (!added) {
+            QThread::msleep(kQueueRetryMs);
+        }
+    }
+    ASSERT_TRUE(added) << cups.Output();
     ASSERT_TRUE(cups.Run("cupsreject", {QString::fromUtf8(kQueue)})) << cups.Output();
     const QString jobName = QString::fromUtf8("Morvelan.KQ - /home/jürgen/Fotos");
 
