@@ -48,15 +48,7 @@ QString ShownInBox(const std::function<void()>& show) {
     return shown;
 }
 
-class PlainTextTest : public FormFixture {
-  protected:
-    ~PlainTextTest() override { SystemFileSystem().ChangeFolder(savedFolder_); }
-
-    TempDir dir;
-
-  private:
-    std::string savedFolder_ = SystemFileSystem().CurrentFolder();
-};
+using PlainTextTest = FolderFormFixture;
 
 TEST_F(PlainTextTest, NamesThatLookLikeMarkupKeepTheirTags) {
     const std::string folder = dir.MakeFolder(kMarkupName.toStdString());

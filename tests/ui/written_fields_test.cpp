@@ -8,15 +8,7 @@
 
 namespace {
 
-class WrittenFieldsTest : public FormFixture {
-  protected:
-    ~WrittenFieldsTest() override { SystemFileSystem().ChangeFolder(savedFolder_); }
-
-    TempDir dir;
-
-  private:
-    std::string savedFolder_ = SystemFileSystem().CurrentFolder();
-};
+using WrittenFieldsTest = FolderFormFixture;
 
 TEST_F(WrittenFieldsTest, ShowTheBeginningOfTheirText) {
     dialogs.openFilesAnswers.push_back(

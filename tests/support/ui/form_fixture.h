@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "filelist/kq_open_dialog.h"
 #include "platform/file_system.h"
 #include "support/fixed_clock.h"
 #include "support/recording_pacer.h"
+#include "support/temp_dir.h"
 #include "support/ui/fake_dialogs.h"
 #include "ui/main_window.h"
 
@@ -27,4 +29,15 @@ class FormFixture : public ::testing::Test {
     FixedClock clock;
     KQOpenDialog openDialog;
     std::unique_ptr<TForm1> form;
+};
+
+// The same with a temporary folder; the current folder a test's Load moved to is given back.
+class FolderFormFixture : public FormFixture {
+  protected:
+    ~FolderFormFixture() override { SystemFileSystem().ChangeFolder(savedFolder_); }
+
+    TempDir dir;
+
+  private:
+    std::string savedFolder_ = SystemFileSystem().CurrentFolder();
 };
