@@ -19,26 +19,26 @@ using TBuildFlags = unsigned;
 // Filled from the window's controls at the start of a run. Numeric fields keep the text of
 // their field; they are converted where they are used, so a bad text fails there.
 struct TRenameOptions {
-    bool DeleteEnabled = true;               // CheckBox7
-    std::u32string DeleteCount = U"0";       // Edit3
-    std::u32string SkipCount = U"0";         // Edit2
-    bool SkipFromLeft = false;               // CheckBox11
-    bool InsertEnabled = false;              // CheckBox2
-    std::u32string InsertText;               // Edit4
-    bool PrefixEnabled = false;              // CheckBox3
-    std::u32string PrefixText;               // Edit8
-    bool KeywordEnabled = false;             // CheckBox1
-    std::u32string Keyword;                  // Edit6
-    bool KeywordIgnoreCase = false;          // CheckBox4
-    bool SearchEnabled = false;              // CheckBox5
-    std::u32string SearchWord;               // Edit9
-    bool SearchIgnoreCase = false;           // CheckBox6
-    bool ReplaceEnabled = false;             // CheckBox8
-    std::u32string Replacement;              // Edit10
-    bool NumberingEnabled = false;           // CheckBox10
-    std::u32string FillPattern = U"00";      // ComBoBox1
-    std::u32string StartNumber = U"1";       // Edit11
-    bool ProtocolEnabled = true;             // menu item RenameProtokoll1
+    bool DeleteEnabled = true;          // CheckBox7
+    std::u32string DeleteCount = U"0";  // Edit3
+    std::u32string SkipCount = U"0";    // Edit2
+    bool SkipFromLeft = false;          // CheckBox11
+    bool InsertEnabled = false;         // CheckBox2
+    std::u32string InsertText;          // Edit4
+    bool PrefixEnabled = false;         // CheckBox3
+    std::u32string PrefixText;          // Edit8
+    bool KeywordEnabled = false;        // CheckBox1
+    std::u32string Keyword;             // Edit6
+    bool KeywordIgnoreCase = false;     // CheckBox4
+    bool SearchEnabled = false;         // CheckBox5
+    std::u32string SearchWord;          // Edit9
+    bool SearchIgnoreCase = false;      // CheckBox6
+    bool ReplaceEnabled = false;        // CheckBox8
+    std::u32string Replacement;         // Edit10
+    bool NumberingEnabled = false;      // CheckBox10
+    std::u32string FillPattern = U"00"; // ComBoBox1
+    std::u32string StartNumber = U"1";  // Edit11
+    bool ProtocolEnabled = true;        // menu item RenameProtokoll1
 };
 
 // What BuildNewName receives for one file.
@@ -56,7 +56,7 @@ struct BuilderInputs {
 
 // A field's text that is not a signed 32-bit decimal integer.
 class ConvertError : public Failure {
-public:
+  public:
     explicit ConvertError(std::u32string_view text);
 };
 

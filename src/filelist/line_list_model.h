@@ -8,7 +8,7 @@
 
 class LineListModel : public QAbstractListModel {
     Q_OBJECT
-public:
+  public:
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -24,6 +24,6 @@ public:
     // Replaces every row at once (one reset instead of one insert per row).
     void SetLines(std::vector<std::string> lines);
 
-private:
+  private:
     std::vector<std::string> lines_;
 };

@@ -17,12 +17,12 @@ std::string FormatNow(const char* format) {
 }
 
 class SystemClockImpl final : public Clock {
-public:
+  public:
     std::string ShortDate() override { return FormatNow("%x"); }
     std::string LongTime() override { return FormatNow("%X"); }
 };
 
-}  // namespace
+} // namespace
 
 Clock& SystemClock() {
     static SystemClockImpl clock;

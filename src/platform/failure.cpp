@@ -10,7 +10,7 @@ constexpr const char* kTooManyOpenFiles = "Zu viele geöffnete Dateien";
 constexpr const char* kAccessDenied = "Dateizugriff verweigert";
 constexpr const char* kDiskFull = "Zu wenig Speicherplatz";
 constexpr const char* kOtherIoError = "E/A-Fehler ";
-}  // namespace
+} // namespace
 
 std::string IoErrorText(int errorNumber) {
     switch (errorNumber) {

@@ -6,17 +6,17 @@
 #include <string>
 
 class Failure : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 // An I/O failure, carrying the system's error number and the text the user sees.
 class IoError : public Failure {
-public:
+  public:
     explicit IoError(int errorNumber);
     int ErrorNumber() const { return errorNumber_; }
 
-private:
+  private:
     int errorNumber_;
 };
 

@@ -11,14 +11,14 @@
 namespace {
 
 class PosixFileSystem final : public FileSystem {
-public:
+  public:
     bool EntryExists(const std::string& path) override {
-        struct stat st{};
+        struct stat st {};
         return ::lstat(path.c_str(), &st) == 0;
     }
 
     bool IsFile(const std::string& path) override {
-        struct stat st{};
+        struct stat st {};
         return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
     }
 
@@ -55,8 +55,8 @@ public:
     }
 
     bool SameEntry(const std::string& a, const std::string& b) override {
-        struct stat first{};
-        struct stat second{};
+        struct stat first {};
+        struct stat second {};
         return ::lstat(a.c_str(), &first) == 0 && ::lstat(b.c_str(), &second) == 0 &&
                first.st_dev == second.st_dev && first.st_ino == second.st_ino;
     }
@@ -77,7 +77,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 ssize_t FileSystem::WriteSome(int fd, const void* data, std::size_t size) {
     return ::write(fd, data, size);

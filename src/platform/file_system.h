@@ -7,7 +7,7 @@
 #include <sys/types.h>
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
 
     // True when any directory entry (file, folder, link, even a dangling one) has this path.

@@ -5,9 +5,11 @@
 
 namespace {
 
-constexpr char32_t kByteStandInBase = 0xDC00;  // byte b >= 0x80 becomes U+DC00 + b
+constexpr char32_t kByteStandInBase = 0xDC00; // byte b >= 0x80 becomes U+DC00 + b
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+bool IsContinuation(unsigned char b) {
+    return (b & 0xC0) == 0x80;
+}
 
 // Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not valid.
 std::size_t ValidSequence(std::string_view s, std::size_t i, char32_t& out) {
@@ -63,7 +65,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-}  // namespace
+} // namespace
 
 std::u32string DecodeName(std::string_view bytes) {
     std::u32string out;
@@ -96,9 +98,13 @@ std::string EncodeName(std::u32string_view text) {
     return out;
 }
 
-std::u32string U32(std::string_view utf8) { return DecodeName(utf8); }
+std::u32string U32(std::string_view utf8) {
+    return DecodeName(utf8);
+}
 
-char32_t UpperSimple(char32_t c) { return QChar::toUpper(c); }
+char32_t UpperSimple(char32_t c) {
+    return QChar::toUpper(c);
+}
 
 std::u32string UpperSimple(std::u32string_view text) {
     std::u32string out(text);
@@ -138,7 +144,8 @@ std::u32string FromQString(const QString& text) {
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = text.at(i).unicode();
-        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+        if (QChar::isHighSurrogate(u) && i + 1 < n &&
+            QChar::isLowSurrogate(text.at(i + 1).unicode())) {
             out.push_back(QChar::surrogateToUcs4(u, text.at(i + 1).unicode()));
             ++i;
         } else {
@@ -148,6 +155,10 @@ std::u32string FromQString(const QString& text) {
     return out;
 }
 
-QString BytesToQString(std::string_view bytes) { return ToQString(DecodeName(bytes)); }
+QString BytesToQString(std::string_view bytes) {
+    return ToQString(DecodeName(bytes));
+}
 
-std::string QStringToBytes(const QString& text) { return EncodeName(FromQString(text)); }
+std::string QStringToBytes(const QString& text) {
+    return EncodeName(FromQString(text));
+}

@@ -3,7 +3,7 @@
 #pragma once
 
 class Pacer {
-public:
+  public:
     virtual ~Pacer() = default;
     virtual void Pause(int milliseconds) = 0;
     virtual void Beep() = 0;

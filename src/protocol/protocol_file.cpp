@@ -74,7 +74,7 @@ Descriptor OpenProtocol(const std::string& path, int flags) {
         throw IoError(error);
     }
     Descriptor descriptor(fd);
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         throw IoError(errno);
     }
@@ -85,7 +85,7 @@ Descriptor OpenProtocol(const std::string& path, int flags) {
 }
 
 off_t FileSize(int fd) {
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         throw IoError(errno);
     }
@@ -156,8 +156,8 @@ Descriptor OpenOrCreateForAppend(const std::string& path, bool& created) {
 
 // Removes the protocol this append created, if the name still belongs to that file.
 void RemoveCreated(const std::string& path, const Descriptor& fd) {
-    struct stat ours{};
-    struct stat named{};
+    struct stat ours {};
+    struct stat named {};
     if (::fstat(fd.Get(), &ours) == 0 && ::lstat(path.c_str(), &named) == 0 &&
         ours.st_dev == named.st_dev && ours.st_ino == named.st_ino) {
         ::unlink(path.c_str());
@@ -256,7 +256,7 @@ std::vector<std::string> ReadProtocolLines(const std::string& protocolPath) {
 }
 
 void RefuseProtocolThatIsNoFile(const std::string& protocolPath) {
-    struct stat st{};
+    struct stat st {};
     if (::lstat(protocolPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         throw ProtocolNotAFile(protocolPath);
     }

@@ -81,9 +81,9 @@ class TAboutBox : public QDialog {
     // What the update check works with. The program hands in the main window's flag and
     // its pacer; tests also a loopback server, a test key and failing file operations.
     struct UpdateServices {
-        int* updateFlag = nullptr;       // the main window's UpdateFlag
-        Pacer* pacer = nullptr;          // the pause before the check of the fetched file
-        UpdateFiles* files = nullptr;    // nothing: the real file system
+        int* updateFlag = nullptr;    // the main window's UpdateFlag
+        Pacer* pacer = nullptr;       // the pause before the check of the fetched file
+        UpdateFiles* files = nullptr; // nothing: the real file system
         QString baseUrl = QString::fromUtf8(build_config::kUpdateBaseUrl);
         std::string publicKey = build_config::kUpdatePublicKey;
     };

@@ -1,3 +1,2 @@
 // Handlers not yet written; each moves to its own file when it gets its body.
 #include "ui/main_window.h"
-

@@ -20,8 +20,8 @@
 #include "engine/rename_options.h"
 #include "ui/click_label.h"
 #include "ui/dialogs.h"
-#include "ui/progress_bar.h"
 #include "ui/list_box.h"
+#include "ui/progress_bar.h"
 
 class QAction;
 class QMenu;
@@ -58,7 +58,7 @@ class TForm1 : public QMainWindow {
     int DropState = 0;  // 2 between a drop and the Load it triggers
     std::u32string ShortestName;
     TAboutBox* AboutBox = nullptr; // the about box "Info" shows; created after the window
-    QString programFolder; // where "Hilfe" looks for its document; the program's own folder
+    QString programFolder;         // where "Hilfe" looks for its document; the program's own folder
 
     // Top strip.
     QPushButton* Button4;

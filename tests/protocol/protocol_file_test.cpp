@@ -3,8 +3,8 @@
 #include "protocol/protocol_file.h"
 
 #include <cerrno>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 

@@ -6,7 +6,7 @@
 #include "platform/pacer.h"
 
 class RecordingPacer : public Pacer {
-public:
+  public:
     void Pause(int milliseconds) override {
         ++pauses;
         pausedMs += milliseconds;

@@ -39,7 +39,7 @@ std::string TempDir::MakeFolder(const std::string& name) const {
 }
 
 bool TempDir::Has(const std::string& name) const {
-    struct stat st{};
+    struct stat st {};
     return ::lstat((path_ + name).c_str(), &st) == 0;
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 
 class TempDir {
-public:
+  public:
     TempDir();
     ~TempDir();
     TempDir(const TempDir&) = delete;
@@ -24,6 +24,6 @@ public:
     // The bare names of all entries of the folder.
     std::set<std::string> Names() const;
 
-private:
+  private:
     std::string path_;
 };
