@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QValidator>
 
+#include "engine/option_field_looks.h"
 #include "engine/rename_options.h"
 #include "platform/name_codec.h"
 #include "ui/colours.h"
@@ -26,8 +27,18 @@ const char* const kBannerFromRight = "Überspingen von rechts <<<";
 const char* const kDirectionFromLeft = ">Überspring links";
 const char* const kDirectionFromRight = "Überspring rechts <";
 
-void SetBackground(QWidget* field, const QColor& colour) {
-    SetFieldBackground(field, colour);
+void SetShade(QWidget* field, FieldShade shade) {
+    switch (shade) {
+    case FieldShade::Silver:
+        SetFieldBackground(field, kSilver);
+        break;
+    case FieldShade::LightGreen:
+        SetFieldBackground(field, kLightGreen);
+        break;
+    case FieldShade::Green:
+        SetFieldBackground(field, kGreen);
+        break;
+    }
 }
 
 // Letters typed or pasted into a field become capitals, character by character.
@@ -57,73 +68,37 @@ void SetUpperCaseEntry(QLineEdit* field, bool upperCase) {
 } // namespace
 
 void TForm1::CheckBox2Click() {
-    // 1. Numbering excludes delete, replace, insert and keyword.
-    if (CheckBox10->isChecked()) {
-        SetBackground(ComBoBox1, kLightGreen);
-        ComBoBox1->setEnabled(true);
-        CheckBox7->setChecked(false);
-        CheckBox8->setChecked(false);
-        CheckBox2->setChecked(false);
-        CheckBox1->setChecked(false);
-        SetBackground(Edit11, kLightGreen);
-    } else {
-        SetBackground(ComBoBox1, kSilver);
-        ComBoBox1->setEnabled(false);
-        SetBackground(Edit11, kSilver);
-        SetBackground(Edit8, kSilver);
+    const OptionFieldLooks looks = LookOfOptionFields(ReadRenameOptions());
+    // Options the others exclude go off first; each box runs its own handler at once, nested.
+    const std::pair<QCheckBox*, bool> excluded[] = {
+        {CheckBox7, looks.Options.DeleteEnabled},
+        {CheckBox8, looks.Options.ReplaceEnabled},
+        {CheckBox2, looks.Options.InsertEnabled},
+        {CheckBox1, looks.Options.KeywordEnabled},
+    };
+    for (const auto& [box, stays] : excluded) {
+        if (!stays) {
+            box->setChecked(false);
+        }
     }
-    // 2. Keyword.
-    if (CheckBox1->isChecked()) {
-        SetBackground(Edit6, kLightGreen);
-        Edit6->setEnabled(true);
-    } else {
-        Edit6->setEnabled(false);
-        SetBackground(Edit6, kSilver);
-        Edit6->clear();
+
+    const std::pair<QLineEdit*, const OptionFieldLook&> fields[] = {
+        {Edit4, looks.InsertText}, {Edit8, looks.PrefixText},   {Edit6, looks.Keyword},
+        {Edit9, looks.SearchWord}, {Edit10, looks.Replacement},
+    };
+    for (const auto& [field, look] : fields) {
+        SetShade(field, look.Shade);
+        field->setEnabled(look.Enabled);
+        if (look.Cleared) {
+            field->clear();
+        }
     }
-    // 3. Insert.
-    if (CheckBox2->isChecked()) {
-        SetBackground(Edit4, kLightGreen);
-        Edit4->setEnabled(true);
-    } else {
-        SetBackground(Edit4, kSilver);
-        Edit4->setEnabled(false);
-        Edit4->clear();
-    }
-    // 4. Prefix.
-    if (CheckBox3->isChecked()) {
-        SetBackground(Edit8, kLightGreen);
-        Edit8->setEnabled(true);
-    } else {
-        SetBackground(Edit8, kSilver);
-        Edit8->clear();
-        Edit8->setEnabled(false);
-    }
-    // 5. Search word; without it there is nothing to replace.
-    if (CheckBox5->isChecked()) {
-        SetBackground(Edit9, kLightGreen);
-        Edit9->setEnabled(true);
-        SetBackground(Edit10, kGreen);
-    } else {
-        SetBackground(Edit9, kSilver);
-        Edit9->setEnabled(false);
-        Edit10->setEnabled(false);
-        CheckBox8->setChecked(false);
-        Edit9->clear();
-    }
-    // 6. Replacement.
-    if (CheckBox8->isChecked()) {
-        SetBackground(Edit10, kLightGreen);
-        Edit10->setEnabled(true);
-    } else {
-        Edit10->setEnabled(false);
-        SetBackground(Edit10, kSilver);
-        Edit10->clear();
-    }
-    // 7. Numbering set-up: keep the extension, one fill character per digit of the count.
-    if (CheckBox10->isChecked()) {
-        SetBackground(Edit9, kGreen);
-        SetBackground(Edit8, kGreen);
+    SetShade(ComBoBox1, looks.FillPattern.Shade);
+    ComBoBox1->setEnabled(looks.FillPattern.Enabled);
+    SetShade(Edit11, looks.StartNumberShade);
+
+    // Numbering keeps the extension and takes one fill character per digit of the count.
+    if (looks.SetUpNumbering) {
         if (StrToInt(FromQString(Edit2->text())) < kNumberingMinimumSkip) {
             Edit2->setText(QString::fromUtf8(kNumberingSkipText));
         }
@@ -133,24 +108,7 @@ void TForm1::CheckBox2Click() {
             ComBoBox1->setEditText(ComBoBox1->currentText() + QString::fromUtf8(kFillCharacter));
         }
     }
-    // 8. Colour corrections.
-    if (CheckBox5->isChecked()) {
-        SetBackground(Edit9, kLightGreen);
-    }
-    if (CheckBox5->isChecked()) {
-        SetBackground(Edit10, kGreen);
-    }
-    if (CheckBox10->isChecked()) {
-        SetBackground(Edit10, kSilver);
-    }
-    if (CheckBox8->isChecked()) {
-        SetBackground(Edit10, kLightGreen);
-    }
-    if (CheckBox3->isChecked()) {
-        SetBackground(Edit8, kLightGreen);
-    }
-    // 9. Replacing the search word together with insert or delete is risky.
-    if (CheckBox8->isChecked() && (CheckBox2->isChecked() || CheckBox7->isChecked())) {
+    if (looks.WarnReplaceWithInsertOrDelete) {
         dialogs.Message(BoxKind::Plain, QString::fromUtf8(kReplaceWithInsertOrDeleteWarning),
                         BoxButtons::Ok);
     }
@@ -168,7 +126,7 @@ void TForm1::CheckBox7Click() {
     if (CheckBox10->isChecked()) {
         CheckBox7->setChecked(false);
     }
-    SetBackground(Edit3, CheckBox7->isChecked() ? ToolTipYellow() : kSilver);
+    SetFieldBackground(Edit3, CheckBox7->isChecked() ? ToolTipYellow() : kSilver);
 }
 
 void TForm1::CheckBox11Click() {
