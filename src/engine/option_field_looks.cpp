@@ -5,7 +5,8 @@
 namespace {
 
 OptionFieldLook Switched(bool on) {
-    return {.Enabled = on, .Shade = on ? FieldShade::LightGreen : FieldShade::Silver, .Cleared = !on};
+    return {
+        .Enabled = on, .Shade = on ? FieldShade::LightGreen : FieldShade::Silver, .Cleared = !on};
 }
 
 bool IsWholeNumber(std::u32string_view text) {

@@ -18,12 +18,12 @@ struct OptionFieldLooks {
     // The options once those that exclude each other are off: numbering switches delete,
     // replace, insert and keyword off, and there is nothing to replace without a search word.
     TRenameOptions Options;
-    OptionFieldLook InsertText;  // Edit4
-    OptionFieldLook PrefixText;  // Edit8
-    OptionFieldLook Keyword;     // Edit6
-    OptionFieldLook SearchWord;  // Edit9
-    OptionFieldLook Replacement; // Edit10
-    OptionFieldLook FillPattern; // ComBoBox1; its text stays
+    OptionFieldLook InsertText;                       // Edit4
+    OptionFieldLook PrefixText;                       // Edit8
+    OptionFieldLook Keyword;                          // Edit6
+    OptionFieldLook SearchWord;                       // Edit9
+    OptionFieldLook Replacement;                      // Edit10
+    OptionFieldLook FillPattern;                      // ComBoBox1; its text stays
     FieldShade StartNumberShade = FieldShade::Silver; // Edit11 always takes input
     // Numbering is on: the skip count is raised to keep the extension and the fill pattern is
     // set for the file count. With a skip count that is no whole number the set-up fails

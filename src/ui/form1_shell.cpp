@@ -29,7 +29,6 @@ void TForm1::FormCreate() {
 
     // Files dropped onto the name list are loaded; nothing else takes drops.
     ListBox1->viewport()->setAcceptDrops(true);
-    ListBox1->viewport()->installEventFilter(this);
 
     SetHint(Edit5, kHintEdit5);
     SetHint(Edit1, kHintEdit1);

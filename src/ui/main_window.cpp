@@ -182,108 +182,92 @@ void TForm1::CreateMenu() {
     Info1 = MakeAction(Hilf1, "Info1", "Info");
 }
 
+template <class Sender, class Signal>
+void TForm1::Wire(Sender* sender, Signal signal, const char* name, void (TForm1::*handler)()) {
+    connect(sender, signal, this,
+            [this, name, handler] { Dispatch(name, [this, handler] { (this->*handler)(); }); });
+}
+
+void TForm1::WireRelease(QWidget* control, ReleaseFilter::Kind kind, const char* name,
+                         void (TForm1::*handler)()) {
+    Wire(new ReleaseFilter(control, kind), &ReleaseFilter::released, name, handler);
+}
+
+void TForm1::WireMenuItem(QAction* item, const char* name, void (TForm1::*handler)()) {
+    connect(item, &QAction::triggered, this, [this, item, name, handler](bool checked) {
+        // The handlers of the checked entries set their check mark themselves, so the
+        // toggle Qt made before triggering is taken back first.
+        if (item->isCheckable()) {
+            item->setChecked(!checked);
+        }
+        Dispatch(name, [this, handler] { (this->*handler)(); });
+    });
+}
+
 void TForm1::WireEvents() {
-    // A state written by a handler runs the box's handler at once, nested.
+    // Every signal runs its handler at once, nested in whatever wrote the control: a box
+    // unchecked by a handler runs the box's handler before that handler goes on.
+
+    // Top strip.
+    Wire(Button4, &QPushButton::clicked, "Button4Click", &TForm1::Button4Click);
+    Wire(Button10, &QPushButton::clicked, "Button10Click", &TForm1::Button10Click);
+    Wire(Button6, &QPushButton::clicked, "Button6Click", &TForm1::Button6Click);
+
+    // Name list and old/new display.
+    Wire(ListBox1, &TListBox::rowChosen, "ListBox1DblClick", &TForm1::ListBox1DblClick);
+    Wire(Label10, &TClickLabel::clicked, "Label10Click", &TForm1::Label10Click);
+
+    // Option column. A mouse release over these controls updates the counts and the preview.
+    for (QWidget* control :
+         {static_cast<QWidget*>(Edit1), ListBox1->viewport(), static_cast<QWidget*>(Edit6),
+          static_cast<QWidget*>(Edit9), static_cast<QWidget*>(Edit10)}) {
+        WireRelease(control, ReleaseFilter::Kind::MouseButton, "Edit1MouseUp",
+                    &TForm1::Edit1MouseUp);
+    }
+    // A key released in these fields updates the preview.
+    for (QWidget* field : {Edit3, Edit4, Edit6, Edit8, Edit9, Edit10}) {
+        WireRelease(field, ReleaseFilter::Kind::Key, "Edit4KeyUP", &TForm1::Edit4KeyUP);
+    }
+    Wire(Edit2, &QLineEdit::textChanged, "Edit2Change", &TForm1::Edit2Change);
+    Wire(Edit3, &QLineEdit::textChanged, "Edit3Change", &TForm1::Edit3Change);
+    Wire(CheckBox7, &QCheckBox::toggled, "CheckBox7Click", &TForm1::CheckBox7Click);
+    Wire(CheckBox11, &QCheckBox::toggled, "CheckBox11Click", &TForm1::CheckBox11Click);
+    Wire(Timer1, &QTimer::timeout, "Timer1Timer", &TForm1::Timer1Timer);
     for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox5, CheckBox8, CheckBox10}) {
-        connect(
-            box, &QCheckBox::toggled, this,
-            [this] { Dispatch("CheckBox2Click", [this] { CheckBox2Click(); }); },
-            Qt::DirectConnection);
+        Wire(box, &QCheckBox::toggled, "CheckBox2Click", &TForm1::CheckBox2Click);
     }
-    const struct {
-        QCheckBox* box;
-        const char* name;
-        void (TForm1::*handler)();
-    } ownHandlers[] = {
-        {CheckBox4, "CheckBox4Click", &TForm1::CheckBox4Click},
-        {CheckBox6, "CheckBox6Click", &TForm1::CheckBox6Click},
-        {CheckBox7, "CheckBox7Click", &TForm1::CheckBox7Click},
-        {CheckBox11, "CheckBox11Click", &TForm1::CheckBox11Click},
-    };
-    for (const auto& entry : ownHandlers) {
-        connect(
-            entry.box, &QCheckBox::toggled, this,
-            [this, entry] { Dispatch(entry.name, [this, entry] { (this->*entry.handler)(); }); },
-            Qt::DirectConnection);
-    }
+    Wire(CheckBox4, &QCheckBox::toggled, "CheckBox4Click", &TForm1::CheckBox4Click);
+    Wire(CheckBox6, &QCheckBox::toggled, "CheckBox6Click", &TForm1::CheckBox6Click);
+    Wire(ComBoBox1, &QComboBox::editTextChanged, "ComBoBox1Change", &TForm1::ComBoBox1Change);
 
-    connect(
-        Edit2, &QLineEdit::textChanged, this,
-        [this] { Dispatch("Edit2Change", [this] { Edit2Change(); }); }, Qt::DirectConnection);
-    connect(
-        Edit3, &QLineEdit::textChanged, this,
-        [this] { Dispatch("Edit3Change", [this] { Edit3Change(); }); }, Qt::DirectConnection);
-    connect(
-        ComBoBox1, &QComboBox::editTextChanged, this,
-        [this] { Dispatch("ComBoBox1Change", [this] { ComBoBox1Change(); }); },
-        Qt::DirectConnection);
-
-    connect(ListBox1, &TListBox::rowChosen, this,
-            [this] { Dispatch("ListBox1DblClick", [this] { ListBox1DblClick(); }); });
-    connect(Label10, &TClickLabel::clicked, this,
-            [this] { Dispatch("Label10Click", [this] { Label10Click(); }); });
-
-    const struct {
-        QPushButton* button;
-        const char* name;
-        void (TForm1::*handler)();
-    } buttons[] = {
-        {Button1, "Button1Click", &TForm1::Button1Click},
-        {Button4, "Button4Click", &TForm1::Button4Click},
-        {Button5, "Button5Click", &TForm1::Button5Click},
-        {Button6, "Button6Click", &TForm1::Button6Click},
-        {Button7, "Button7Click", &TForm1::Button7Click},
-        {Button8, "Button8Click", &TForm1::Button8Click},
-        {Button9, "Button9Click", &TForm1::Button9Click},
-        {Button10, "Button10Click", &TForm1::Button10Click},
-    };
-    for (const auto& entry : buttons) {
-        connect(entry.button, &QPushButton::clicked, this, [this, entry] {
-            Dispatch(entry.name, [this, entry] { (this->*entry.handler)(); });
-        });
-    }
+    // Run buttons; TEST and Rename share one handler that tells them apart by the sender.
+    Wire(Button1, &QPushButton::clicked, "Button1Click", &TForm1::Button1Click);
     for (QPushButton* runButton : {Button3, Button2}) {
         connect(runButton, &QPushButton::clicked, this, [this, runButton] {
             Dispatch("Button3Click", [this, runButton] { Button3Click(runButton); });
         });
     }
 
-    connect(Timer1, &QTimer::timeout, this,
-            [this] { Dispatch("Timer1Timer", [this] { Timer1Timer(); }); });
+    // Protocol page.
+    Wire(Button7, &QPushButton::clicked, "Button7Click", &TForm1::Button7Click);
+    Wire(Button9, &QPushButton::clicked, "Button9Click", &TForm1::Button9Click);
+    Wire(Button8, &QPushButton::clicked, "Button8Click", &TForm1::Button8Click);
+    Wire(Button5, &QPushButton::clicked, "Button5Click", &TForm1::Button5Click);
 
-    const struct {
-        QAction* action;
-        const char* name;
-        void (TForm1::*handler)();
-    } menuItems[] = {
-        {RenameProtokoll1, "RenameProtokoll1Click", &TForm1::RenameProtokoll1Click},
-        {Ende1, "Ende1Click", &TForm1::Ende1Click},
-        {Filestext1, "Filestext1Click", &TForm1::Filestext1Click},
-        {HilfefrSelvokari1, "HilfefrSelvokari1Click", &TForm1::HilfefrSelvokari1Click},
-        {Info1, "Info1Click", &TForm1::Info1Click},
-    };
-    for (const auto& entry : menuItems) {
-        connect(entry.action, &QAction::triggered, this, [this, entry](bool checked) {
-            // The handlers of the checked entries set their check mark themselves, so the
-            // toggle Qt made before triggering is taken back first.
-            if (entry.action->isCheckable()) {
-                entry.action->setChecked(!checked);
-            }
-            Dispatch(entry.name, [this, entry] { (this->*entry.handler)(); });
-        });
-    }
+    // Menu.
+    WireMenuItem(RenameProtokoll1, "RenameProtokoll1Click", &TForm1::RenameProtokoll1Click);
+    WireMenuItem(Ende1, "Ende1Click", &TForm1::Ende1Click);
+    WireMenuItem(Filestext1, "Filestext1Click", &TForm1::Filestext1Click);
+    WireMenuItem(HilfefrSelvokari1, "HilfefrSelvokari1Click", &TForm1::HilfefrSelvokari1Click);
+    WireMenuItem(Info1, "Info1Click", &TForm1::Info1Click);
 
-    for (QWidget* keyUpSource : {Edit3, Edit4, Edit6, Edit8, Edit9, Edit10}) {
-        keyUpSource->installEventFilter(this);
+    // What the window itself looks at (eventFilter): every control's hint, the keys typed into
+    // the start number, files dragged onto the name list, and presses on the bare background,
+    // which move the window.
+    for (QWidget* control : centralWidget()->findChildren<QWidget*>()) {
+        control->installEventFilter(this);
     }
-    for (QWidget* mouseUpSource :
-         {static_cast<QWidget*>(Edit1), ListBox1->viewport(), static_cast<QWidget*>(Edit6),
-          static_cast<QWidget*>(Edit9), static_cast<QWidget*>(Edit10)}) {
-        mouseUpSource->installEventFilter(this);
-    }
-    Edit11->installEventFilter(this);
     centralWidget()->installEventFilter(this);
-    Button6->installEventFilter(this); // its hint quotes the folder
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
@@ -293,50 +277,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
             return FilterEdit11Key(static_cast<QKeyEvent*>(event));
         }
         break;
-    case QEvent::KeyRelease:
-        if (watched == Edit3 || watched == Edit4 || watched == Edit6 || watched == Edit8 ||
-            watched == Edit9 || watched == Edit10) {
-            if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
-                Dispatch("Edit4KeyUP", [this] { Edit4KeyUP(); });
-            }
-        }
-        break;
-    case QEvent::MouseButtonRelease:
-        if (watched == centralWidget() && draggingByHand_) {
-            draggingByHand_ = false;
-            return true;
-        }
-        if (!redelivering_ && (watched == Edit1 || watched == ListBox1->viewport() ||
-                               watched == Edit6 || watched == Edit9 || watched == Edit10)) {
-            // A disabled control takes no mouse release.
-            if (!static_cast<QWidget*>(watched)->isEnabled()) {
-                break;
-            }
-            // The control finishes its own work with the release (caret, selection) first.
-            redelivering_ = true;
-            QCoreApplication::sendEvent(watched, event);
-            redelivering_ = false;
-            Dispatch("Edit1MouseUp", [this] { Edit1MouseUp(); });
-            return true;
-        }
-        break;
     case QEvent::MouseButtonPress:
-        if (watched == centralWidget() &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            // A press on a bare spot of the background moves the window: the window system
-            // moves it where it can, else the window follows the mouse until the release.
-            QWindow* window = windowHandle();
-            if (window == nullptr || !window->startSystemMove()) {
-                dragOffset_ = static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - pos();
-                draggingByHand_ = true;
-            }
-            return true;
-        }
-        break;
     case QEvent::MouseMove:
-        if (watched == centralWidget() && draggingByHand_) {
-            move(static_cast<QMouseEvent*>(event)->globalPosition().toPoint() - dragOffset_);
-            return true;
+    case QEvent::MouseButtonRelease:
+        if (watched == centralWidget()) {
+            return MoveWindowByHand(static_cast<QMouseEvent*>(event));
         }
         break;
     case QEvent::DragEnter:
@@ -347,22 +292,55 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::ToolTip:
-        if (auto* control = qobject_cast<QWidget*>(watched); control && !ShowsHint(control)) {
-            QToolTip::hideText();
-            return true;
-        }
-        if (watched == Button6 && !Button6->toolTip().isEmpty()) {
-            // The folder in this hint is shown as it is named, never read as markup.
-            const QString shown =
-                Qt::convertFromPlainText(DisplayLineBreaks(Button6->toolTip()), Qt::WhiteSpacePre);
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), shown, Button6);
-            return true;
+        if (auto* control = qobject_cast<QWidget*>(watched)) {
+            return FilterHint(control, static_cast<QHelpEvent*>(event));
         }
         break;
     default:
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+bool TForm1::MoveWindowByHand(QMouseEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (event->button() != Qt::LeftButton) {
+            return false;
+        }
+        // A press on a bare spot of the background moves the window: the window system
+        // moves it where it can, else the window follows the mouse until the release.
+        if (QWindow* window = windowHandle(); window == nullptr || !window->startSystemMove()) {
+            dragOffset_ = event->globalPosition().toPoint() - pos();
+            draggingByHand_ = true;
+        }
+        return true;
+    case QEvent::MouseMove:
+        if (draggingByHand_) {
+            move(event->globalPosition().toPoint() - dragOffset_);
+        }
+        return draggingByHand_;
+    default: {
+        const bool wasDragging = draggingByHand_;
+        draggingByHand_ = false;
+        return wasDragging;
+    }
+    }
+}
+
+bool TForm1::FilterHint(QWidget* control, QHelpEvent* event) {
+    if (!ShowsHint(control)) {
+        QToolTip::hideText();
+        return true;
+    }
+    if (control == Button6 && !Button6->toolTip().isEmpty()) {
+        // The folder in this hint is shown as it is named, never read as markup.
+        const QString shown =
+            Qt::convertFromPlainText(DisplayLineBreaks(Button6->toolTip()), Qt::WhiteSpacePre);
+        QToolTip::showText(event->globalPos(), shown, Button6);
+        return true;
+    }
+    return false;
 }
 
 bool TForm1::FilterEdit11Key(QKeyEvent* event) {
@@ -425,5 +403,4 @@ bool TForm1::ShowsHint(const QWidget* control) const {
 
 void TForm1::SetShowHint(QWidget* control, bool show) {
     control->setProperty(kShowHintProperty, show);
-    control->installEventFilter(this);
 }

@@ -70,7 +70,8 @@ struct Row {
     const char* keyword;
     const char* search;
     const char* replacement;
-    const char* numbering; // the fill pattern, which keeps its text; the start number takes its shade
+    const char*
+        numbering; // the fill pattern, which keeps its text; the start number takes its shade
     bool fails;
     bool warns;
 };
@@ -82,18 +83,18 @@ TEST(LookOfOptionFields, EachOptionItsFieldAndWhatNumberingChanges) {
          "off/green", "off", false, false},
         {"nothing to replace without a search word", "DR", U"0", "D", "off", "off", "off", "off",
          "off", "off", false, false},
-        {"replacing with delete warns", "DSR", U"0", "DSR", "off", "off", "off", "on", "on",
-         "off", false, true},
+        {"replacing with delete warns", "DSR", U"0", "DSR", "off", "off", "off", "on", "on", "off",
+         false, true},
         {"replacing with insert warns", "ISR", U"0", "ISR", "on", "off", "off", "on", "on", "off",
          false, true},
         {"replacing alone does not warn", "SR", U"0", "SR", "off", "off", "off", "on", "on", "off",
          false, false},
-        {"numbering switches four off and stands two by", "DIKSRN", U"2", "SN", "off",
-         "off/green", "off", "on", "off", "on", false, false},
+        {"numbering switches four off and stands two by", "DIKSRN", U"2", "SN", "off", "off/green",
+         "off", "on", "off", "on", false, false},
         {"numbering with a prefix", "PN", U"7", "PN", "off", "on", "off", "off/green", "off", "on",
          false, false},
-        {"a skip count that is no number stops the set-up", "PSN", U"1a2", "PSN", "off",
-         "on/green", "off", "on/green", "off", "on", true, false},
+        {"a skip count that is no number stops the set-up", "PSN", U"1a2", "PSN", "off", "on/green",
+         "off", "on/green", "off", "on", true, false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
