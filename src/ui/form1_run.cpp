@@ -74,11 +74,20 @@ class RunCursors {
     TForm1& form_;
 };
 
-class WindowTestRunObserver : public TestRunObserver {
+// Shows a run's progress in the window's bar.
+template <class Observer> class WindowProgress : public Observer {
   public:
-    explicit WindowTestRunObserver(TForm1& form) : form_(form) {}
+    explicit WindowProgress(TForm1& form) : form_(form) {}
     void ProgressMaximum(int maximum) override { form_.ProgressBar1->setMaximum(maximum); }
     void ProgressPosition(int position) override { form_.ProgressBar1->setValue(position); }
+
+  protected:
+    TForm1& form_;
+};
+
+class WindowTestRunObserver : public WindowProgress<TestRunObserver> {
+  public:
+    using WindowProgress::WindowProgress;
     // The window shows what the run has found before it repaints.
     void NamesDone(const TestRunResult& soFar) override {
         form_.ListBox1->SetLines(soFar.Rows);
@@ -92,25 +101,17 @@ class WindowTestRunObserver : public TestRunObserver {
         form_.Button3->setCursor(Qt::PointingHandCursor);
         form_.pacer.ProcessEvents();
     }
-
-  private:
-    TForm1& form_;
 };
 
-class WindowRenameObserver : public RenameRunObserver {
+class WindowRenameObserver : public WindowProgress<RenameRunObserver> {
   public:
-    explicit WindowRenameObserver(TForm1& form) : form_(form) {}
-    void ProgressMaximum(int maximum) override { form_.ProgressBar1->setMaximum(maximum); }
-    void ProgressPosition(int position) override { form_.ProgressBar1->setValue(position); }
+    using WindowProgress::WindowProgress;
     void RenameFailed(const std::string* line) override {
         ShowStatus(form_.Label7, kRenameFailed, &kRed);
         if (line != nullptr) {
             form_.ListBox3->Add(*line);
         }
     }
-
-  private:
-    TForm1& form_;
 };
 
 } // namespace

@@ -15,7 +15,8 @@ bool ReleaseFilter::eventFilter(QObject* watched, QEvent* event) {
     }
     switch (kind_) {
     case Kind::Key:
-        if (event->type() == QEvent::KeyRelease && !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+        if (event->type() == QEvent::KeyRelease &&
+            !static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
             emit released();
         }
         return false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -60,52 +61,93 @@ std::string Describe(const OptionFieldLook& look, bool keepsText = false) {
     return text;
 }
 
+// The fields in the order of a row's looks.
+constexpr const char* kFieldNames[] = {"insert",      "prefix",      "keyword",
+                                       "search word", "replacement", "numbering"};
+
 struct Row {
     const char* what;
     const char* checked;
     std::u32string skip;
     const char* stays;
-    const char* insert;
-    const char* prefix;
-    const char* keyword;
-    const char* search;
-    const char* replacement;
-    const char*
-        numbering; // the fill pattern, which keeps its text; the start number takes its shade
+    // Insert, prefix, keyword, search word, replacement, and the numbering's fill pattern,
+    // which keeps its text (the start number takes its shade).
+    std::array<const char*, 6> looks;
     bool fails;
     bool warns;
 };
 
 TEST(LookOfOptionFields, EachOptionItsFieldAndWhatNumberingChanges) {
     const Row rows[] = {
-        {"nothing checked", "", U"0", "", "off", "off", "off", "off", "off", "off", false, false},
-        {"each option switches its own field", "DIPKS", U"0", "DIPKS", "on", "on", "on", "on",
-         "off/green", "off", false, false},
-        {"nothing to replace without a search word", "DR", U"0", "D", "off", "off", "off", "off",
-         "off", "off", false, false},
-        {"replacing with delete warns", "DSR", U"0", "DSR", "off", "off", "off", "on", "on", "off",
-         false, true},
-        {"replacing with insert warns", "ISR", U"0", "ISR", "on", "off", "off", "on", "on", "off",
-         false, true},
-        {"replacing alone does not warn", "SR", U"0", "SR", "off", "off", "off", "on", "on", "off",
-         false, false},
-        {"numbering switches four off and stands two by", "DIKSRN", U"2", "SN", "off", "off/green",
-         "off", "on", "off", "on", false, false},
-        {"numbering with a prefix", "PN", U"7", "PN", "off", "on", "off", "off/green", "off", "on",
-         false, false},
-        {"a skip count that is no number stops the set-up", "PSN", U"1a2", "PSN", "off", "on/green",
-         "off", "on/green", "off", "on", true, false},
+        {"nothing checked", "", U"0", "", {"off", "off", "off", "off", "off", "off"}, false, false},
+        {"each option switches its own field",
+         "DIPKS",
+         U"0",
+         "DIPKS",
+         {"on", "on", "on", "on", "off/green", "off"},
+         false,
+         false},
+        {"nothing to replace without a search word",
+         "DR",
+         U"0",
+         "D",
+         {"off", "off", "off", "off", "off", "off"},
+         false,
+         false},
+        {"replacing with delete warns",
+         "DSR",
+         U"0",
+         "DSR",
+         {"off", "off", "off", "on", "on", "off"},
+         false,
+         true},
+        {"replacing with insert warns",
+         "ISR",
+         U"0",
+         "ISR",
+         {"on", "off", "off", "on", "on", "off"},
+         false,
+         true},
+        {"replacing alone does not warn",
+         "SR",
+         U"0",
+         "SR",
+         {"off", "off", "off", "on", "on", "off"},
+         false,
+         false},
+        {"numbering switches four off and stands two by",
+         "DIKSRN",
+         U"2",
+         "SN",
+         {"off", "off/green", "off", "on", "off", "on"},
+         false,
+         false},
+        {"numbering with a prefix",
+         "PN",
+         U"7",
+         "PN",
+         {"off", "on", "off", "off/green", "off", "on"},
+         false,
+         false},
+        {"a skip count that is no number stops the set-up",
+         "PSN",
+         U"1a2",
+         "PSN",
+         {"off", "on/green", "off", "on/green", "off", "on"},
+         true,
+         false},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         const OptionFieldLooks looks = LookOfOptionFields(Checked(r.checked, r.skip));
         EXPECT_EQ(Letters(looks.Options), r.stays);
-        EXPECT_EQ(Describe(looks.InsertText), r.insert);
-        EXPECT_EQ(Describe(looks.PrefixText), r.prefix);
-        EXPECT_EQ(Describe(looks.Keyword), r.keyword);
-        EXPECT_EQ(Describe(looks.SearchWord), r.search);
-        EXPECT_EQ(Describe(looks.Replacement), r.replacement);
-        EXPECT_EQ(Describe(looks.FillPattern, true), r.numbering);
+        const std::array<std::string, 6> described = {
+            Describe(looks.InsertText),  Describe(looks.PrefixText),
+            Describe(looks.Keyword),     Describe(looks.SearchWord),
+            Describe(looks.Replacement), Describe(looks.FillPattern, true)};
+        for (std::size_t i = 0; i < described.size(); ++i) {
+            EXPECT_EQ(described[i], r.looks[i]) << kFieldNames[i];
+        }
         EXPECT_EQ(looks.StartNumberShade, looks.FillPattern.Shade);
         EXPECT_EQ(looks.SetUpNumbering, looks.Options.NumberingEnabled);
         EXPECT_EQ(looks.NumberingSetUpFails, r.fails);
