@@ -69,7 +69,6 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
     CreateMenu();
     ApplyDesignLook(*this);
     WireEvents();
-    SetUpPatternField();
     Guarded(*this, [this] { FormCreate(); });
     ListBox1->setFocus();
 }
@@ -268,6 +267,10 @@ void TForm1::WireEvents() {
         control->installEventFilter(this);
     }
     centralWidget()->installEventFilter(this);
+
+    // The pattern field's selection keeper comes last: it sees the field's events first, and
+    // the release reaches Edit1MouseUp through it.
+    SetUpPatternField();
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
