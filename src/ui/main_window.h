@@ -149,11 +149,9 @@ class TForm1 : public QMainWindow {
     // `Timer1Timer` — three seconds after the first click of the direction box: the banner
     // goes.
     void Timer1Timer();
-    // `CheckBox2Click` — any of the six boxes "'Nur wenn Schlüsselwort", "Zeichen ab Cursor",
-    // "Vor  Dateiname schreiben", "'Nur wenn Suchwort'", "Suchwort ersetzen" and
-    // "Nummerieren": they share one handler because each box's field depends on the others
-    // (numbering excludes four of them, replacing needs the search word), so every click
-    // sets all their fields, unchecks what is excluded, sets numbering up and warns.
+    // `CheckBox2Click` — the six option boxes of keyword, insert, prefix, search word,
+    // replace and numbering share it, as their fields depend on each other (numbering switches
+    // four off, replacing needs the search word): each click sets all their fields at once.
     void CheckBox2Click();
     // `CheckBox4Click`, `CheckBox6Click` — " A  =  a  ": the keyword or search field takes
     // capitals, or is emptied.
