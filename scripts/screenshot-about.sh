@@ -6,19 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 OUT="${1:-shots/about.png}"
-BUILD_DIR="${BUILD_DIR:-build}"
-"./scripts/build.sh" --target morvelan
+. ./scripts/private-program.sh
 mkdir -p "$(dirname "$OUT")"
 OUT="$(cd "$(dirname "$OUT")" && pwd)/$(basename "$OUT")"
-PROGRAM="$(pwd)/$BUILD_DIR/src/morvelan"
-# Private runtime and settings folders: a running copy of the program does not stop this one,
-# and no settings of the user are read or written.
-PRIVATE="$(mktemp -d)"
-trap 'rm -rf "$PRIVATE"' EXIT
-mkdir -p "$PRIVATE/runtime" "$PRIVATE/config"
-chmod 700 "$PRIVATE/runtime"
-XDG_RUNTIME_DIR="$PRIVATE/runtime" XDG_CONFIG_HOME="$PRIVATE/config" \
-  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
   openbox --config-file /dev/null >/dev/null 2>&1 &
   wm=$!

@@ -7,16 +7,7 @@
 #                                             (default: docs/handbuch/bilder)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR="${BUILD_DIR:-build}"
-"./scripts/build.sh" --target morvelan
-PROGRAM="$(pwd)/$BUILD_DIR/src/morvelan"
-# A private runtime and configuration folder, so a program already running for this user
-# does not stop the start as a second instance, and no stored look changes the pictures.
-SCRATCH="$(mktemp -d)"
-trap 'rm -rf "$SCRATCH"' EXIT
-mkdir -p "$SCRATCH/runtime" "$SCRATCH/config"
-chmod 700 "$SCRATCH/runtime"
-export XDG_RUNTIME_DIR="$SCRATCH/runtime" XDG_CONFIG_HOME="$SCRATCH/config"
+. ./scripts/private-program.sh
 
 if [ "${1:-}" != "--manual" ]; then
   OUT="${1:-shots/main.png}"
