@@ -9,6 +9,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "platform/instance_lock.h"
+#include "platform/utf8_text.h"
 #include "ui/about_box.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
@@ -33,8 +34,8 @@ int main(int argc, char** argv) {
     int toolkitArgc = argc > 0 ? 1 : 0;
     QApplication app(toolkitArgc, argv);
     // The application's name only: a display name would be appended to the window caption.
-    QApplication::setApplicationName(QString::fromUtf8(kApplicationTitle));
-    QGuiApplication::setDesktopFileName(QString::fromUtf8(kDesktopEntry));
+    QApplication::setApplicationName(Utf8(kApplicationTitle));
+    QGuiApplication::setDesktopFileName(Utf8(kDesktopEntry));
 
     // The toolkit's standard dialogs (font, colour, print) speak German like the program.
     QTranslator toolkitTexts;

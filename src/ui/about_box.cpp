@@ -128,7 +128,7 @@ QRegion RoundedRegion(int width, int height, int ellipse) {
 } // namespace
 
 QString CopyrightCaption(std::string_view legalCopyright) {
-    return QString::fromUtf8(kCopyrightSign) + Utf8(legalCopyright);
+    return Utf8(kCopyrightSign) + Utf8(legalCopyright);
 }
 
 TAboutBox::TAboutBox(const TAboutBoxServices& services, QWidget* parent)
@@ -146,7 +146,7 @@ TAboutBox::TAboutBox(const TAboutBoxServices& services, QWidget* parent)
 TAboutBox::~TAboutBox() = default;
 
 void TAboutBox::CreateControls() {
-    setWindowTitle(QString::fromUtf8(kWindowTitle));
+    setWindowTitle(Utf8(kWindowTitle));
     setFixedSize(kClientWidth, kClientHeight);
     setFont(SansFont(kDefaultFontPx));
     QPalette palette = this->palette();
@@ -163,32 +163,32 @@ void TAboutBox::CreateControls() {
     SetLook(ProductName, 21, Bold | Italic, kGrey);
     Version = Make<QLabel>(Panel1, "Version", QRect(170, 36, 67, 20));
     SetLook(Version, 16, Bold, kGrey);
-    Version->setText(QString::fromUtf8(kVersionCaption));
+    Version->setText(Utf8(kVersionCaption));
     Label4 = Make<QLabel>(Panel1, "Label4", QRect(242, 36, 51, 20));
     SetLook(Label4, 16, Bold, kGrey);
-    Label4->setText(QString::fromUtf8(kVersionBeforeStartUp));
+    Label4->setText(Utf8(kVersionBeforeStartUp));
     Comments = Make<QLabel>(Panel1, "Comments", QRect(176, 62, 118, 13));
     SetLook(Comments, 11, Plain, kGrey);
     Comments->setWordWrap(true);
-    Comments->setText(QString::fromUtf8(kComment));
+    Comments->setText(Utf8(kComment));
     Copyright = Make<QLabel>(Panel1, "Copyright", QRect(166, 82, 137, 13));
     SetLook(Copyright, 11, Bold | Italic, kGrey);
 
     Label2 = Make<TClickLabel>(Panel1, "Label2", QRect(8, 122, 95, 13));
     SetLook(Label2, 11, Bold, kBlue);
-    Label2->setText(QString::fromUtf8(kMailCaption));
-    Label2->setToolTip(QString::fromUtf8(kMailHint));
+    Label2->setText(Utf8(kMailCaption));
+    Label2->setToolTip(Utf8(kMailHint));
     Label1 = Make<TClickLabel>(Panel1, "Label1", QRect(8, 140, 129, 13));
     SetLook(Label1, 11, Bold | Underline, kBlue);
-    Label1->setText(QString::fromUtf8(kMessageFormCaption));
-    Label1->setToolTip(QString::fromUtf8(kMessageFormHint));
+    Label1->setText(Utf8(kMessageFormCaption));
+    Label1->setToolTip(Utf8(kMessageFormHint));
     Label3 = Make<TClickLabel>(Panel1, "Label3", QRect(8, 168, 119, 13));
     SetLook(Label3, 11, Bold | Underline, kBlue);
-    Label3->setText(QString::fromUtf8(kHomePageCaption));
-    Label3->setToolTip(QString::fromUtf8(kHomePageHint));
+    Label3->setText(Utf8(kHomePageCaption));
+    Label3->setToolTip(Utf8(kHomePageHint));
     Label7 = Make<TClickLabel>(Panel1, "Label7", QRect(82, 190, 166, 20));
     SetLook(Label7, 16, Bold, kRed);
-    Label7->setText(QString::fromUtf8(kUpdateCaption));
+    Label7->setText(Utf8(kUpdateCaption));
 
     for (QLabel* label : {ProductName, Version, Label4, Comments, Copyright,
                           static_cast<QLabel*>(Label2), static_cast<QLabel*>(Label1),
@@ -202,7 +202,7 @@ void TAboutBox::CreateControls() {
 
     OKButton = Make<QPushButton>(this, "OKButton", QRect(284, 12, 31, 19));
     SetLook(OKButton, 16, Bold, palette.color(QPalette::ButtonText));
-    OKButton->setText(QString::fromUtf8(kCloseCaption));
+    OKButton->setText(Utf8(kCloseCaption));
     OKButton->setAutoDefault(true);
     OKButton->setDefault(true);
 }
@@ -227,9 +227,9 @@ template <class F> void TAboutBox::Dispatch(F&& body) {
     try {
         body();
     } catch (const std::exception& failure) {
-        dialogs.GeneralError(QString::fromUtf8(failure.what()));
+        dialogs.GeneralError(Utf8(failure.what()));
     } catch (...) {
-        dialogs.GeneralError(QString::fromUtf8(UnknownFailureText()));
+        dialogs.GeneralError(Utf8(UnknownFailureText()));
     }
 }
 
@@ -285,12 +285,11 @@ void TAboutBox::OKButtonClick() {
 }
 
 QString TAboutBox::MailLink() {
-    return QString::fromUtf8(kMailScheme) + Utf8(build_config::kContactAddress) +
-           QString::fromUtf8(kMailQuery);
+    return Utf8(kMailScheme) + Utf8(build_config::kContactAddress) + Utf8(kMailQuery);
 }
 
 QString TAboutBox::MessageFormLink() {
-    return Utf8(build_config::kHomePageUrl) + QString::fromUtf8(kMessageFormPage);
+    return Utf8(build_config::kHomePageUrl) + Utf8(kMessageFormPage);
 }
 
 QString TAboutBox::HomePageLink() {

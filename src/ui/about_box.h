@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "build_config.h"
+#include "platform/utf8_text.h"
 #include "ui/click_label.h"
 
 class Dialogs;
@@ -84,7 +85,7 @@ class TAboutBox : public QDialog {
         int* updateFlag = nullptr;    // the main window's UpdateFlag
         Pacer* pacer = nullptr;       // the pause before the check of the fetched file
         UpdateFiles* files = nullptr; // nothing: the real file system
-        QString baseUrl = QString::fromUtf8(build_config::kUpdateBaseUrl);
+        QString baseUrl = Utf8(build_config::kUpdateBaseUrl);
         std::string publicKey = build_config::kUpdatePublicKey;
     };
     UpdateServices Update;

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "platform/pacer.h"
+#include "platform/utf8_text.h"
 #include "ui/about_box.h"
 #include "ui/update_prompter.h"
 #include "update/check_for_update.h"
@@ -22,10 +23,6 @@ class EventLoopPacer : public Pacer {
     void Beep() override {}
     void ProcessEvents() override { QCoreApplication::processEvents(); }
 };
-
-QString Utf8(const std::string& text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 } // namespace
 
 void TAboutBox::CheckForUpdate() {

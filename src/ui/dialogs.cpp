@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include "platform/utf8_text.h"
 #include "ui/font_choice_dialog.h"
 #include "ui/print_job_check.h"
 
@@ -75,35 +76,35 @@ std::vector<Answer> AnswersOf(BoxButtons buttons) {
 QString CaptionOfButton(Answer answer) {
     switch (answer) {
     case Answer::Ok:
-        return QString::fromUtf8(kButtonOk);
+        return Utf8(kButtonOk);
     case Answer::Yes:
-        return QString::fromUtf8(kButtonYes);
+        return Utf8(kButtonYes);
     case Answer::No:
-        return QString::fromUtf8(kButtonNo);
+        return Utf8(kButtonNo);
     case Answer::Cancel:
         break;
     }
-    return QString::fromUtf8(kButtonCancel);
+    return Utf8(kButtonCancel);
 }
 
 QString BoxCaption(BoxKind kind) {
     switch (kind) {
     case BoxKind::Warning:
-        return QString::fromUtf8(kCaptionWarning);
+        return Utf8(kCaptionWarning);
     case BoxKind::Error:
-        return QString::fromUtf8(kCaptionError);
+        return Utf8(kCaptionError);
     case BoxKind::Information:
-        return QString::fromUtf8(kCaptionInformation);
+        return Utf8(kCaptionInformation);
     case BoxKind::Confirmation:
-        return QString::fromUtf8(kCaptionConfirmation);
+        return Utf8(kCaptionConfirmation);
     case BoxKind::Plain:
         break;
     }
-    return QString::fromUtf8(kApplicationTitle);
+    return Utf8(kApplicationTitle);
 }
 
 QString GeneralErrorCaption() {
-    return QString::fromUtf8(kApplicationTitle);
+    return Utf8(kApplicationTitle);
 }
 
 QString DisplayLineBreaks(const QString& text) {
@@ -163,7 +164,7 @@ void QtDialogs::GeneralError(const QString& text) {
     QMessageBox box(QMessageBox::Critical, GeneralErrorCaption(), DisplayLineBreaks(text),
                     QMessageBox::Ok, owner_);
     box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Ok)->setText(QString::fromUtf8(kButtonOk));
+    box.button(QMessageBox::Ok)->setText(Utf8(kButtonOk));
     box.exec();
 }
 

@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/name_codec.h"
 #include "platform/paths.h"
+#include "platform/utf8_text.h"
 #include "protocol/protocol_file.h"
 #include "ui/colours.h"
 #include "ui/main_window.h"
@@ -48,9 +49,9 @@ void TForm1::Button1Click() {
     Label7->clear();
     ListBox1->Clear();
     ListBox3->Clear();
-    WritePatternField(QString::fromUtf8(kSampleReset));
-    Edit2->setText(QString::fromUtf8(kSkipCountReset));
-    Edit3->setText(QString::fromUtf8(kDeleteCountReset));
+    WritePatternField(Utf8(kSampleReset));
+    Edit2->setText(Utf8(kSkipCountReset));
+    Edit3->setText(Utf8(kDeleteCountReset));
     Edit4->clear();
     Label9->clear();
     Label10->clear();
@@ -77,8 +78,7 @@ void TForm1::Button1Click() {
     DropState = 0;
 
     const std::string folder = FolderOf(openDialog.SelectedPath);
-    Button6->setToolTip(QString::fromUtf8(kProtocolHintStart) + BytesToQString(folder) +
-                        QString::fromUtf8(kProtocolHintEnd));
+    Button6->setToolTip(Utf8(kProtocolHintStart) + BytesToQString(folder) + Utf8(kProtocolHintEnd));
 
     NameListing listing = ListNames(openDialog.SelectedFiles, ProtocolFileName);
     ShortestName = DecodeName(listing.ShortestName);

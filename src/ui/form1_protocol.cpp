@@ -99,8 +99,7 @@ void TForm1::Button7Click() {
     }
     const int error = fs.RemoveFile(path);
     if (error != 0) {
-        dialogs.Message(BoxKind::Error,
-                        shownPath + Utf8(kNotDeleted) + QString::fromStdString(IoErrorText(error)),
+        dialogs.Message(BoxKind::Error, shownPath + Utf8(kNotDeleted) + Utf8(IoErrorText(error)),
                         BoxButtons::Ok);
         return;
     }
@@ -162,8 +161,7 @@ void TForm1::Button9Click() {
         break;
     case ProtocolOutcome::RenameFailed:
     case ProtocolOutcome::AppendFailed:
-        closing +=
-            Utf8(kProtocolNotMoved) + QString::fromStdString(IoErrorText(result.errorNumber));
+        closing += Utf8(kProtocolNotMoved) + Utf8(IoErrorText(result.errorNumber));
         break;
     }
     dialogs.Message(BoxKind::Plain, closing, BoxButtons::Ok);

@@ -48,7 +48,7 @@ constexpr char kRenamedWithoutProtocol[] =
     "ausgeführt ";
 
 void ShowStatus(QLabel* label, const char* text, const QColor* background = nullptr) {
-    label->setText(QString::fromUtf8(text));
+    label->setText(Utf8(text));
     if (background != nullptr) {
         SetLabelBackground(label, *background);
     }

@@ -1,6 +1,7 @@
 // The handler guard's scope object and the general error box.
 #include "ui/handler_guard.h"
 
+#include "platform/utf8_text.h"
 #include "ui/main_window.h"
 
 #include <optional>
@@ -60,7 +61,7 @@ void RestoreOnExit::Restore() {
 }
 
 void ShowGeneralError(TForm1& form, const char* text) {
-    form.dialogs.GeneralError(QString::fromUtf8(text));
+    form.dialogs.GeneralError(Utf8(text));
 }
 
 const char* UnknownFailureText() {

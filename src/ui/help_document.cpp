@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "platform/utf8_text.h"
+
 namespace {
 const char* const kHelpFileName = "Selvokari.chm";
 // The manual's first page, seen from the program's folder; the build puts the manual there
@@ -14,7 +16,7 @@ const char* const kManualFromProgram = MORVELAN_MANUAL_FROM_PROGRAM "/index.html
 QString HelpDocument(const QString& programFolder) {
     const QDir folder(programFolder);
     for (const char* candidate : {kHelpFileName, kManualFromProgram}) {
-        const QFileInfo document(folder.filePath(QString::fromUtf8(candidate)));
+        const QFileInfo document(folder.filePath(Utf8(candidate)));
         if (document.isFile()) {
             return QDir::cleanPath(document.absoluteFilePath());
         }

@@ -283,7 +283,7 @@ void ApplyColours(QWidget* control, const Look& look) {
 }
 
 void ApplyCaption(QWidget* control, const char* caption) {
-    const QString text = QString::fromUtf8(caption);
+    const QString text = Utf8(caption);
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         button->setText(text);
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
@@ -346,11 +346,11 @@ QFont FixedFont(int pixelSize) {
 }
 
 void SetHint(QWidget* control, const char* utf8Text) {
-    control->setToolTip(DisplayLineBreaks(QString::fromUtf8(utf8Text)));
+    control->setToolTip(DisplayLineBreaks(Utf8(utf8Text)));
 }
 
 void ApplyDesignLook(TForm1& form) {
-    form.setWindowTitle(QString::fromUtf8(kWindowCaption));
+    form.setWindowTitle(Utf8(kWindowCaption));
     form.setWindowIcon(ProgramIcon());
     form.setFont(SansFont(kDefaultFontPx));
     QPalette windowPalette = form.palette();

@@ -4,16 +4,17 @@
 #include "ui/open_files_dialog.h"
 
 #include "filelist/kq_open_dialog.h"
+#include "platform/utf8_text.h"
 #include "ui/byte_file_dialog.h"
 
 OpenFilesRequest MakeOpenFilesRequest(const TOpenDialogSettings& settings) {
     OpenFilesRequest request;
     request.owner = settings.Owner;
-    request.title = QString::fromStdString(settings.Title);
+    request.title = Utf8(settings.Title);
     request.initialFolder = settings.InitialFolder;
     for (const OpenDialogFilter& filter : settings.Filters) {
-        const QString label = QString::fromStdString(filter.DisplayText);
-        request.filters << label + QStringLiteral(" (") + QString::fromStdString(filter.Pattern) +
+        const QString label = Utf8(filter.DisplayText);
+        request.filters << label + QStringLiteral(" (") + Utf8(filter.Pattern) +
                                QStringLiteral(")");
         request.filterLabels << label;
     }

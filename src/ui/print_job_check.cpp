@@ -5,6 +5,8 @@
 #include <QPrinter>
 #include <cups/cups.h>
 
+#include "platform/utf8_text.h"
+
 QString CupsJobRefusal(const QPrinter& printer) {
     if (printer.outputFormat() != QPrinter::NativeFormat || !printer.outputFileName().isEmpty()) {
         return {};
@@ -14,6 +16,5 @@ QString CupsJobRefusal(const QPrinter& printer) {
         return {};
     }
     const char* reason = cupsLastErrorString();
-    return QString::fromUtf8(reason != nullptr && *reason != '\0' ? reason
-                                                                  : ippErrorString(status));
+    return Utf8(reason != nullptr && *reason != '\0' ? reason : ippErrorString(status));
 }

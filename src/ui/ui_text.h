@@ -4,11 +4,8 @@
 
 #include <QLineEdit>
 #include <QString>
-#include <string_view>
 
-inline QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+#include "platform/utf8_text.h"
 
 // Writes a field as the platform's own fields are written: the caret goes to the start, so
 // the field shows the beginning of a text longer than itself.

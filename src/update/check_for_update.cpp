@@ -10,6 +10,7 @@
 
 #include "platform/pacer.h"
 #include "platform/paths.h"
+#include "platform/utf8_text.h"
 #include "update/http_session.h"
 #include "update/minisign.h"
 #include "update/update_files.h"
@@ -42,10 +43,6 @@ class RunningCheck {
 
 void Log(const char* what, const QString& detail) {
     qWarning().noquote() << "update:" << what << detail;
-}
-
-QString PathText(const std::string& path) {
-    return QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size()));
 }
 
 class Run {
@@ -148,7 +145,7 @@ class Run {
                   UpdateMessage failed) {
         const int fd = files_.Create(path);
         if (fd < 0) {
-            Log("cannot create", PathText(path));
+            Log("cannot create", Utf8(path));
             Tell(cannotCreate);
             return false;
         }
@@ -175,7 +172,7 @@ class Run {
     Check Authenticate(const QString& name, const std::string& path,
                        const std::optional<std::string>& keepAt) {
         if (!files_.IsFile(path)) {
-            Log("missing after the transfer:", PathText(path));
+            Log("missing after the transfer:", Utf8(path));
             return Check::NotAuthentic;
         }
         const std::optional<MinisignPublicKey> key = ParseMinisignPublicKey(target_.publicKey);
@@ -198,14 +195,13 @@ class Run {
             std::string_view(signature.constData(), static_cast<std::size_t>(signature.size())),
             path);
         if (!problem.empty()) {
-            Log("signature refused for",
-                name + QStringLiteral(": ") + QString::fromStdString(problem));
+            Log("signature refused for", name + QStringLiteral(": ") + Utf8(problem));
             return Check::NotAuthentic;
         }
         if (keepAt && files_.WriteWhole(*keepAt, std::string_view(signature.constData(),
                                                                   static_cast<std::size_t>(
                                                                       signature.size()))) != 0) {
-            Log("cannot keep the signature at", PathText(*keepAt));
+            Log("cannot keep the signature at", Utf8(*keepAt));
             return Check::NotAuthentic;
         }
         return Check::Authentic;
@@ -242,7 +238,7 @@ class Run {
     }
 
     void FetchUpdater() {
-        const QString name = QString::fromUtf8(kUpdaterName);
+        const QString name = Utf8(kUpdaterName);
         if (!Download(name, updater_, UpdateMessage::UpdaterFailed, UpdateMessage::UpdaterFailed)) {
             return;
         }

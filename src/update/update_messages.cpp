@@ -1,6 +1,8 @@
 // The texts of the update check's message boxes, exactly as the user sees them.
 #include "update/update_messages.h"
 
+#include "platform/utf8_text.h"
+
 namespace {
 const char* const kAskCheck =
     "Möchten Sie überprüfen,  ob es eine neue  Programmversion verfügbar ist.";
@@ -27,32 +29,31 @@ const char* const kLineBreak = "\r\n";
 QString UpdateMessageText(UpdateMessage message) {
     switch (message) {
     case UpdateMessage::AskCheck:
-        return QString::fromUtf8(kAskCheck);
+        return Utf8(kAskCheck);
     case UpdateMessage::NoConnection:
-        return QString::fromUtf8(kNoConnection);
+        return Utf8(kNoConnection);
     case UpdateMessage::UpToDate:
-        return QString::fromUtf8(kUpToDate);
+        return Utf8(kUpToDate);
     case UpdateMessage::AskInstall:
         return AskInstallText(QString(), QString());
     case UpdateMessage::CannotWrite:
-        return QString::fromUtf8(kCannotWrite);
+        return Utf8(kCannotWrite);
     case UpdateMessage::ServerFailed:
-        return QString::fromUtf8(kServerFailed);
+        return Utf8(kServerFailed);
     case UpdateMessage::Installed:
-        return QString::fromUtf8(kInstalled);
+        return Utf8(kInstalled);
     case UpdateMessage::UpdaterFailed:
-        return QString::fromUtf8(kUpdaterFailed);
+        return Utf8(kUpdaterFailed);
     case UpdateMessage::UpdaterFetched:
-        return QString::fromUtf8(kUpdaterFetched);
+        return Utf8(kUpdaterFetched);
     case UpdateMessage::TransferFailed:
         break;
     }
-    return QString::fromUtf8(kTransferFailed);
+    return Utf8(kTransferFailed);
 }
 
 QString AskInstallText(const QString& runningVersion, const QString& versionFile) {
-    const QString lineBreak = QString::fromUtf8(kLineBreak);
-    return QString::fromUtf8(kRunningVersion) + runningVersion + lineBreak +
-           QString::fromUtf8(kOtherVersion) + lineBreak + versionFile + lineBreak +
-           QString::fromUtf8(kInstallQuestion);
+    const QString lineBreak = Utf8(kLineBreak);
+    return Utf8(kRunningVersion) + runningVersion + lineBreak + Utf8(kOtherVersion) + lineBreak +
+           versionFile + lineBreak + Utf8(kInstallQuestion);
 }

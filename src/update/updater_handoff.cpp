@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "platform/paths.h"
+#include "platform/utf8_text.h"
 #include "update/check_for_update.h"
 #include "update/minisign.h"
 #include "update/update_files.h"
@@ -48,8 +49,7 @@ bool StartVerifiedUpdater(const std::string& programPath, const std::string& pub
     }
     const std::string problem = CheckMinisignSignatureOfFile(*key, *signature, updater);
     if (!problem.empty()) {
-        qWarning().noquote() << "update: the updater is not started:"
-                             << QString::fromStdString(problem);
+        qWarning().noquote() << "update: the updater is not started:" << Utf8(problem);
         return false;
     }
     if (files.MakeExecutable(updater) != 0) {
