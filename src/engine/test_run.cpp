@@ -6,6 +6,7 @@
 #include "engine/build_new_name.h"
 #include "engine/duplicate_scan.h"
 #include "engine/numbering.h"
+#include "engine/protocol_name.h"
 #include "platform/file_system.h"
 #include "platform/name_codec.h"
 #include "platform/paths.h"
@@ -117,7 +118,7 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
         }
 
         std::u32string newName = oldName;
-        if (oldBytes != kKeptProtocolName) {
+        if (oldBytes != ProtocolFileName) {
             newName = BuildNewName(inputs, oldName);
         }
         const std::string bareBytes = EncodeName(BareNewName(newName));

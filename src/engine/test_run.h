@@ -29,9 +29,6 @@ inline constexpr std::string_view kHintExtension = "Dateinamenerweiterung beacht
 inline constexpr std::string_view kHintReplace = "Ersetzen Dateinamenerweiterung beachten !!";
 inline constexpr std::string_view kHintNumberingSkip = "Überspingen min. auf 4. einstellen ";
 
-// The name the protocol file itself has; a loaded protocol keeps its name.
-inline constexpr std::string_view kKeptProtocolName = "Morvelan.KQ";
-
 struct TestRunResult;
 
 // What the window shows while the test run works.

@@ -20,9 +20,11 @@ constexpr std::string_view kHeadingTime = " UHRZEIT ";
 // Second line of every rename block (61 characters, two blanks at the end).
 constexpr std::string_view kSignatureLine =
     "°°°  Selvokari  Dateinamen-Editor  Morvelan  >>>  UMBENANNT  ";
-// Second line of a rename-back block (77 characters, two blanks at the end).
-constexpr std::string_view kRenameBackLine =
-    "°°°  Selvokari  >  > > > > >>> ZURÜCK-BENENNEN  AUSGEFÜHRT  >>  Morvelan.KQ  ";
+// Second line of a rename-back block: start, the protocol's name, end (77 characters, two
+// blanks at the end).
+constexpr std::string_view kRenameBackLineStart =
+    "°°°  Selvokari  >  > > > > >>> ZURÜCK-BENENNEN  AUSGEFÜHRT  >>  ";
+constexpr std::string_view kRenameBackLineEnd = "  ";
 constexpr mode_t kProtocolMode = 0644;
 // Start of every heading line, in UTF-8 and as protocols in a one-byte code page hold it.
 constexpr std::string_view kMark = "°°°";
@@ -212,7 +214,10 @@ void WriteRenameProtocol(const std::string& folder, const std::vector<std::strin
 void AppendRenameBackBlock(const std::string& protocolPath, Clock& clock, FileSystem& fs) {
     std::string block;
     AppendLine(block, ProtocolHeading(clock));
-    AppendLine(block, kRenameBackLine);
+    std::string renameBackLine(kRenameBackLineStart);
+    renameBackLine += ProtocolFileName;
+    renameBackLine += kRenameBackLineEnd;
+    AppendLine(block, renameBackLine);
     // No O_CREAT: a protocol that vanished meanwhile is a failure, not a new file.
     Descriptor fd = OpenProtocol(protocolPath, O_WRONLY | O_APPEND);
     AppendAllOrNothing(fs, fd, block);

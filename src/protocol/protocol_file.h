@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/protocol_name.h"
 #include "platform/failure.h"
 #include "platform/file_system.h"
 
@@ -22,8 +23,6 @@ class ProtocolNotAFile : public Failure {
   private:
     std::string path_;
 };
-
-inline constexpr char ProtocolFileName[] = "Morvelan.KQ";
 
 // Folder of the first loaded file (with its '/'; empty before any load) + the name.
 std::string ProtocolPath(const std::string& selectedPath);

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QPalette>
 
+#include "engine/protocol_name.h"
 #include "filelist/kq_open_dialog.h"
 #include "filelist/load_names.h"
 #include "platform/failure.h"
@@ -12,7 +13,6 @@
 #include "platform/name_codec.h"
 #include "platform/paths.h"
 #include "platform/utf8_text.h"
-#include "protocol/protocol_file.h"
 #include "ui/colours.h"
 #include "ui/main_window.h"
 #include "ui/open_files_dialog.h"

@@ -31,8 +31,9 @@ constexpr char kDeleteQuestion[] =
 constexpr char kDeleted[] = "  GELÖSCHT  ";
 constexpr char kNotDeleted[] = "  konnte nicht gelöscht werden: ";
 
-constexpr char kProtocolOn[] =
-    " Protokoll wird nach ReName erstellt \r\n   Protokollname = Morvelan.KQ ";
+// Protocol on: start, the protocol's name, end.
+constexpr char kProtocolOnStart[] = " Protokoll wird nach ReName erstellt \r\n   Protokollname = ";
+constexpr char kProtocolOnEnd[] = " ";
 constexpr char kProtocolOff[] = "      -- Kein Protokoll erstellen -- \r\n ohne dieses,kann das "
                                 "Programm\r\n die Namen nicht zurückbenennen!";
 
@@ -171,6 +172,8 @@ void TForm1::Button9Click() {
 void TForm1::RenameProtokoll1Click() {
     RenameProtokoll1->setChecked(!RenameProtokoll1->isChecked());
     dialogs.Message(BoxKind::Plain,
-                    Utf8(RenameProtokoll1->isChecked() ? kProtocolOn : kProtocolOff),
+                    RenameProtokoll1->isChecked()
+                        ? Utf8(kProtocolOnStart) + Utf8(ProtocolFileName) + Utf8(kProtocolOnEnd)
+                        : Utf8(kProtocolOff),
                     BoxButtons::Ok);
 }
