@@ -16,7 +16,6 @@
 #include "ui/url_opener.h"
 
 namespace {
-const char* const kApplicationTitle = "Selvokari";
 const char* const kInstanceName = "Morvelan.exe";
 // The installed desktop entry, so that a desktop matches the window to its entry and icon.
 const char* const kDesktopEntry = "de.morvelan.Selvokari";

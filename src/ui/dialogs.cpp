@@ -18,7 +18,6 @@ const char* const kCaptionWarning = "Warnung";
 const char* const kCaptionError = "Fehler";
 const char* const kCaptionInformation = "Informationen";
 const char* const kCaptionConfirmation = "Bestätigung";
-const char* const kApplicationTitle = "Selvokari";
 
 const char* const kButtonYes = "&Ja";
 const char* const kButtonNo = "&Nein";

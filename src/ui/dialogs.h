@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "build_config.h"
 #include "ui/open_files_dialog.h"
 
 class QPrinter;
@@ -24,6 +25,10 @@ struct FontChoice {
     QFont font;
     QColor colour;
 };
+
+// The program's title, its product name: the application's name, and the caption of plain
+// boxes and of the general error box.
+inline constexpr const char* kApplicationTitle = build_config::kProductName;
 
 // The caption of a box of this kind ("Warnung", "Fehler", ..., "Selvokari" for Plain).
 QString BoxCaption(BoxKind kind);

@@ -10,6 +10,7 @@
 #include "platform/name_codec.h"
 #include "ui/colours.h"
 #include "ui/main_window.h"
+#include "ui/main_window_look.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ const char* const kFillCharacter = "0";
 
 const char* const kBannerFromLeft = ">>> Überspingen von links";
 const char* const kBannerFromRight = "Überspingen von rechts <<<";
-const char* const kDirectionFromLeft = ">Überspring links";
-const char* const kDirectionFromRight = "Überspring rechts <";
 
 void SetShade(QWidget* field, FieldShade shade) {
     switch (shade) {

@@ -2,6 +2,7 @@
 #include <QDesktopServices>
 
 #include "build_config.h"
+#include "engine/test_run.h"
 #include "ui/about_box.h"
 #include "ui/handler_guard.h"
 #include "ui/help_document.h"
@@ -15,7 +16,6 @@ namespace {
 constexpr int kNameListExtentPx = 1000;
 constexpr int kErrorWindowExtentPx = 500;
 
-const char* const kHintEdit5 = "Hinweis auf veränderung \r\ndes DATEITYP_SUFFIX ";
 const char* const kHintEdit1 =
     "Hier mit der Maus\r\nEinfügepunkt setzen\r\n oder Zeichen zu löschen markieren.";
 const char* const kHintListBox1 = "Sie können die Dateinamen auch mit \r\nder Maus \"Drag & "
@@ -30,7 +30,7 @@ void TForm1::FormCreate() {
     // Files dropped onto the name list are loaded; nothing else takes drops.
     ListBox1->viewport()->setAcceptDrops(true);
 
-    SetHint(Edit5, kHintEdit5);
+    SetHint(Edit5, kHintTooltipAtStart);
     SetHint(Edit1, kHintEdit1);
     SetHint(ListBox1, kHintListBox1);
     SetHint(CheckBox8, kHintCheckBox8);

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QStyleFactory>
 #include <QVariant>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "engine/numbering.h"
@@ -50,9 +52,9 @@ enum class Paint {
 struct Look {
     const char* name;
     int x, y, w, h;
-    const char* caption = nullptr; // nullptr: no caption or text
-    const char* hint = nullptr;    // nullptr: no hint of its own
-    int px = 0;                    // 0: the window's font
+    std::optional<std::string_view> caption = std::nullopt; // nothing: no caption or text
+    std::optional<std::string_view> hint = std::nullopt;    // nothing: no hint of its own
+    int px = 0;                                             // 0: the window's font
     Face face = Face::Sans;
     Paint text = Paint::None;
     int style = 0;
@@ -131,7 +133,7 @@ const Look kLooks[] = {
      .checked = true},
     {.name = "Edit2", .x = 567, .y = 64, .w = 24, .h = 21, .caption = "0",
      .hint = "Geht besser mit der Maus im Musterfeld", .back = Paint::ToolTip},
-    {.name = "Label4", .x = 593, .y = 64, .w = 110, .h = 21, .caption = "Überspring rechts <",
+    {.name = "Label4", .x = 593, .y = 64, .w = 110, .h = 21, .caption = kDirectionFromRight,
      .hint = "Von rechts n. links ", .px = 12, .text = Paint::Blue, .back = Paint::Silver, .fitText = true},
     {.name = "CheckBox11", .x = 688, .y = 88, .w = 15, .h = 21},
 
@@ -167,11 +169,11 @@ const Look kLooks[] = {
     {.name = "CheckBox8", .x = 553, .y = 200, .w = 150, .h = 21, .caption = "Suchwort ersetzen",
      .px = 11, .text = Paint::Green, .fitText = true},
     {.name = "ComBoBox1", .x = 481, .y = 224, .w = 62, .h = 22,
-     .hint = "Füllzeichen z.B. ,  AB   =   AB1, AB2.....  B10 , B11.,  100 , 101   bis 999",
+     .hint = kFillPatternHint,
      .back = Paint::Silver, .enabled = false, .cursor = Qt::PointingHandCursor,
      .ownCursor = true},
-    {.name = "Edit11", .x = 545, .y = 224, .w = 33, .h = 22, .caption = "1",
-     .hint = "Startnummer", .back = Paint::Silver},
+    {.name = "Edit11", .x = 545, .y = 224, .w = 33, .h = 22, .caption = kInitialStartNumber,
+     .hint = kStartNumberHint, .back = Paint::Silver},
     {.name = "CheckBox10", .x = 585, .y = 224, .w = 110, .h = 22, .caption = "Nummerieren",
      .hint = "Dateinamen nummerieren ab Cursormarke", .px = 11, .text = Paint::Grey,
      .style = kBoldStyle, .back = Paint::Silver, .fitText = true},
@@ -282,7 +284,7 @@ void ApplyColours(QWidget* control, const Look& look) {
     control->setPalette(palette);
 }
 
-void ApplyCaption(QWidget* control, const char* caption) {
+void ApplyCaption(QWidget* control, std::string_view caption) {
     const QString text = Utf8(caption);
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         button->setText(text);
@@ -345,7 +347,7 @@ QFont FixedFont(int pixelSize) {
     return font;
 }
 
-void SetHint(QWidget* control, const char* utf8Text) {
+void SetHint(QWidget* control, std::string_view utf8Text) {
     control->setToolTip(DisplayLineBreaks(Utf8(utf8Text)));
 }
 
@@ -369,11 +371,11 @@ void ApplyDesignLook(TForm1& form) {
             continue;
         }
         control->setGeometry(look.x, look.y, look.w, look.h);
-        if (look.caption != nullptr) {
-            ApplyCaption(control, look.caption);
+        if (look.caption) {
+            ApplyCaption(control, *look.caption);
         }
-        if (look.hint != nullptr) {
-            SetHint(control, look.hint);
+        if (look.hint) {
+            SetHint(control, *look.hint);
         }
         QFont font = look.face == Face::Fixed ? FixedFont(look.px ? look.px : kDefaultFontPx)
                                               : SansFont(look.px ? look.px : kDefaultFontPx);

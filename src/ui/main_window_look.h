@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <string_view>
 
 class TForm1;
 class QWidget;
@@ -16,4 +17,8 @@ QFont SansFont(int pixelSize);
 QFont FixedFont(int pixelSize);
 
 // Sets a control's hint; CR LF pairs in the text show as line breaks.
-void SetHint(QWidget* control, const char* utf8Text);
+void SetHint(QWidget* control, std::string_view utf8Text);
+
+// Label4's caption: the side the skip count counts from.
+inline constexpr char kDirectionFromLeft[] = ">Überspring links";
+inline constexpr char kDirectionFromRight[] = "Überspring rechts <";

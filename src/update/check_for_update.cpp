@@ -20,6 +20,7 @@ const char* const kVersionFileSuffix = "version";
 constexpr int kComparedVersionChars = 7;
 constexpr qint64 kMaxVersionFileBytes = 1024 * 1024;
 constexpr int kSettleMs = 1000;
+const char* const kNotPutInPlace = "cannot put the new program in place:";
 
 HttpSession* g_running = nullptr;
 bool g_checking = false;
@@ -219,7 +220,7 @@ class Run {
         }
         if (files_.HardLink(program, previous_) == 0) {
             if (const int err = files_.RenameOver(fetched_, program); err != 0) {
-                Log("cannot put the new program in place:", QString::fromLocal8Bit(strerror(err)));
+                Log(kNotPutInPlace, QString::fromLocal8Bit(strerror(err)));
                 files_.Remove(previous_);
                 return Placement::Failed;
             }
@@ -228,7 +229,7 @@ class Run {
                 return Placement::NotMovedAside;
             }
             if (const int err = files_.RenameNoReplace(fetched_, program); err != 0) {
-                Log("cannot put the new program in place:", QString::fromLocal8Bit(strerror(err)));
+                Log(kNotPutInPlace, QString::fromLocal8Bit(strerror(err)));
                 files_.RenameNoReplace(previous_, program);
                 return Placement::Failed;
             }

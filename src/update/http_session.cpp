@@ -20,6 +20,11 @@ bool CutShort(const QNetworkReply& reply, qint64 received) {
     return announced.isValid() && reply.rawHeader("Content-Encoding").isEmpty() &&
            announced.toLongLong() != received;
 }
+
+// The detail of a fetch that was aborted.
+QString AbortedDetail() {
+    return QStringLiteral("aborted");
+}
 } // namespace
 
 HttpSession::HttpSession() {
@@ -43,7 +48,7 @@ void HttpSession::Abort() {
 
 FetchResult HttpSession::Get(const QUrl& url, const Sink& sink, qint64 maxBytes) {
     if (aborted_) {
-        return FetchResult{FetchResult::Outcome::Aborted, QStringLiteral("aborted")};
+        return FetchResult{FetchResult::Outcome::Aborted, AbortedDetail()};
     }
     QNetworkRequest request(url);
     request.setRawHeader("Accept", kAccept);
@@ -134,7 +139,7 @@ FetchResult HttpSession::Get(const QUrl& url, const Sink& sink, qint64 maxBytes)
 
     if (aborted_) {
         result.outcome = FetchResult::Outcome::Aborted;
-        result.detail = QStringLiteral("aborted");
+        result.detail = AbortedDetail();
     } else if (timedOut) {
         result.detail = QStringLiteral("no data for %1 ms").arg(kNoDataLimitMs);
     } else if (refused) {
