@@ -22,9 +22,6 @@
 namespace {
 const char* const kWindowTitle = "INFO";
 const QColor kBackground(0xE8, 0xE8, 0xE8);
-const QColor kGrey(128, 128, 128);
-const QColor kBlue(0, 0, 255);
-const QColor kWhite(255, 255, 255);
 constexpr int kClientWidth = 325;
 constexpr int kClientHeight = 213;
 constexpr int kCornerEllipse = 50;

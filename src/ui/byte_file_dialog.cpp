@@ -30,6 +30,7 @@
 
 #include "filelist/kq_open_dialog.h"
 #include "platform/name_codec.h"
+#include "ui/colours.h"
 
 namespace {
 
@@ -342,7 +343,7 @@ ByteFileDialog::ByteFileDialog(const OpenFilesRequest& request, QWidget* parent)
     problemLabel_->setObjectName(QStringLiteral("problemLabel"));
     problemLabel_->setTextFormat(Qt::PlainText); // it quotes names the user typed
     QPalette problemColours = problemLabel_->palette();
-    problemColours.setColor(QPalette::WindowText, QColor(0xB0, 0x00, 0x00));
+    problemColours.setColor(QPalette::WindowText, kDarkRed);
     problemLabel_->setPalette(problemColours);
     problemLabel_->hide();
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/colours.h"
 #include "ui/ui_text.h"
 
 namespace {
@@ -19,15 +20,17 @@ const char* const kOtherColour = "Benutzerdefiniert";
 constexpr int kSwatchSize = 14;
 
 const struct {
-    int red, green, blue;
+    QColor colour;
     const char* name;
 } kStandardColours[kStandardColourCount] = {
-    {0, 0, 0, "Schwarz"},      {128, 0, 0, "Kastanienbraun"}, {0, 128, 0, "Grün"},
-    {128, 128, 0, "Olivgrün"}, {0, 0, 128, "Marineblau"},     {128, 0, 128, "Violett"},
-    {0, 128, 128, "Blaugrün"}, {128, 128, 128, "Grau"},       {192, 192, 192, "Silber"},
-    {255, 0, 0, "Rot"},        {0, 255, 0, "Hellgrün"},       {255, 255, 0, "Gelb"},
-    {0, 0, 255, "Blau"},       {255, 0, 255, "Fuchsie"},      {0, 255, 255, "Aquamarin"},
-    {255, 255, 255, "Weiß"},
+    {kBlack, "Schwarz"},   {kMaroon, "Kastanienbraun"},
+    {kGreen, "Grün"},      {kOlive, "Olivgrün"},
+    {kNavy, "Marineblau"}, {kPurple, "Violett"},
+    {kTeal, "Blaugrün"},   {kGrey, "Grau"},
+    {kSilver, "Silber"},   {kRed, "Rot"},
+    {kLime, "Hellgrün"},   {kYellow, "Gelb"},
+    {kBlue, "Blau"},       {kFuchsia, "Fuchsie"},
+    {kAqua, "Aquamarin"},  {kWhite, "Weiß"},
 };
 
 QIcon Swatch(const QColor& colour) {
@@ -38,8 +41,7 @@ QIcon Swatch(const QColor& colour) {
 } // namespace
 
 QColor StandardColour(int index) {
-    const auto& entry = kStandardColours[index];
-    return QColor(entry.red, entry.green, entry.blue);
+    return kStandardColours[index].colour;
 }
 
 FontChoiceDialog::FontChoiceDialog(QWidget* parent, const FontChoice& initial)

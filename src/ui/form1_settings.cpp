@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/profile_file.h"
+#include "ui/colours.h"
 #include "ui/list_look_settings.h"
 #include "ui/main_window.h"
 #include "ui/ui_text.h"
@@ -17,20 +18,6 @@ constexpr int kFontDialogPixelHeight = 11;
 constexpr int kColourDialogFirstColour = 9141620;
 constexpr std::array kPresetCustomColours = {0x000000, 0x0B86F4, 0xE0D11F, 0x8B7D74};
 constexpr std::size_t kCustomColourSlots = 16;
-
-void SetTextColour(QWidget* control, const QColor& colour) {
-    QPalette palette = control->palette();
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Text, colour);
-    }
-    control->setPalette(palette);
-}
-
-void SetBackground(QWidget* control, const QColor& colour) {
-    QPalette palette = control->palette();
-    palette.setColor(QPalette::Base, colour);
-    control->setPalette(palette);
-}
 
 FontChoice FirstFontDialogChoice() {
     QFont font;
@@ -66,9 +53,9 @@ void TForm1::ApplyStoredListLook() {
         font.setFamily(ShownFamily(faceName));
         entry.list->setFont(font);
 
-        SetTextColour(entry.list,
-                      ColourFromNumber(ReadProfileInteger(SettingsPath(), entry.fontSection,
-                                                          kKeyColor, kDefaultFontColour)));
+        SetFieldTextColour(entry.list,
+                           ColourFromNumber(ReadProfileInteger(SettingsPath(), entry.fontSection,
+                                                               kKeyColor, kDefaultFontColour)));
 
         ApplyHoch(font,
                   ReadProfileInteger(SettingsPath(), entry.fontSection, kKeyHoch, kDefaultHoch));
@@ -78,9 +65,9 @@ void TForm1::ApplyStoredListLook() {
                   logicalDpiY());
         entry.list->setFont(font);
 
-        SetBackground(entry.list,
-                      ColourFromNumber(ReadProfileInteger(SettingsPath(), entry.backgroundSection,
-                                                          kKeyColorBox, kDefaultBackground)));
+        SetFieldBackground(
+            entry.list, ColourFromNumber(ReadProfileInteger(SettingsPath(), entry.backgroundSection,
+                                                            kKeyColorBox, kDefaultBackground)));
     }
 }
 
@@ -107,7 +94,7 @@ void TForm1::Button4Click() {
     QFont shown = choice->font;
     shown.setFamily(ShownFamily(shown.family()));
     list->setFont(shown);
-    SetTextColour(list, choice->colour);
+    SetFieldTextColour(list, choice->colour);
     if (!protocolPage) {
         Edit7TakesListBox1Colours();
     }
@@ -131,7 +118,7 @@ void TForm1::Button10Click() {
 
     // The preview keeps its colours until the next font choice or start.
     const bool protocolPage = !Panel1->isHidden();
-    SetBackground(protocolPage ? ListBox2 : ListBox1, *colour);
+    SetFieldBackground(protocolPage ? ListBox2 : ListBox1, *colour);
     WriteSetting(protocolPage ? kProtocolColourWriteSection : kNameListSection, kKeyColorBox,
                  std::to_string(NumberFromColour(*colour)));
 }

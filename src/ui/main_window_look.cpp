@@ -17,18 +17,17 @@
 #include <vector>
 
 #include "engine/numbering.h"
+#include "ui/colours.h"
 #include "ui/main_window.h"
 #include "ui/ui_text.h"
 
 namespace {
 const char* const kWindowCaption = " Morvelan    Dateinamen-Editor ";
-const QColor kWindowBackground(215, 215, 215);
 constexpr int kDefaultFontPx = 11;
 constexpr int kBoldStyle = 1;
 constexpr int kItalicStyle = 2;
 constexpr int kClientMargin = 8; // room right of and below the outermost controls
 constexpr int kBoxCaptionSpacing = 3;
-const QColor kDisabledText(128, 128, 128);
 const char* const kProgramIconFolder = ":/programicon";
 
 enum class Face { Sans, Fixed };
@@ -225,31 +224,31 @@ QColor ColourOf(Paint paint) {
     switch (paint) {
     case Paint::None:
     case Paint::Black:
-        return QColor(0, 0, 0);
+        return kBlack;
     case Paint::Grey:
-        return QColor(128, 128, 128);
+        return kGrey;
     case Paint::Navy:
-        return QColor(0, 0, 128);
+        return kNavy;
     case Paint::Green:
-        return QColor(0, 128, 0);
+        return kGreen;
     case Paint::Lime:
-        return QColor(0, 255, 0);
+        return kLime;
     case Paint::Red:
-        return QColor(255, 0, 0);
+        return kRed;
     case Paint::Blue:
-        return QColor(0, 0, 255);
+        return kBlue;
     case Paint::Yellow:
-        return QColor(255, 255, 0);
+        return kYellow;
     case Paint::White:
-        return QColor(255, 255, 255);
+        return kWhite;
     case Paint::Silver:
-        return QColor(192, 192, 192);
+        return kSilver;
     case Paint::Maroon:
-        return QColor(128, 0, 0);
+        return kMaroon;
     case Paint::ToolTip:
-        return QApplication::palette().color(QPalette::ToolTipBase);
+        return ToolTipYellow();
     case Paint::Light3D:
-        return QApplication::palette().color(QPalette::Light);
+        return Light3D();
     }
     return {};
 }
@@ -260,28 +259,16 @@ bool IsField(const QWidget* control) {
 }
 
 void ApplyColours(QWidget* control, const Look& look) {
-    QPalette palette = control->palette();
     if (look.text != Paint::None) {
-        const QColor colour = ColourOf(look.text);
-        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-            palette.setColor(group, QPalette::WindowText, colour);
-            palette.setColor(group, QPalette::Text, colour);
-            palette.setColor(group, QPalette::ButtonText, colour);
-        }
+        SetControlTextColour(control, ColourOf(look.text));
     }
     if (look.back != Paint::None) {
-        const QColor colour = ColourOf(look.back);
         if (IsField(control)) {
-            palette.setColor(QPalette::Base, colour);
-            if (control->inherits("QComboBox")) {
-                palette.setColor(QPalette::Button, colour);
-            }
+            SetFieldBackground(control, ColourOf(look.back));
         } else {
-            palette.setColor(QPalette::Window, colour);
-            control->setAutoFillBackground(true);
+            SetLabelBackground(control, ColourOf(look.back));
         }
     }
-    control->setPalette(palette);
 }
 
 void ApplyCaption(QWidget* control, std::string_view caption) {
