@@ -61,7 +61,7 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
                           const std::vector<std::string>& rows, std::u32string_view fileCountText,
                           FileSystem& fs, TestRunObserver& observer) {
     TestRunResult result;
-    if (rows.empty()) {
+    if (NoNamesLoaded(rows)) {
         result.NothingLoaded = true;
         result.StartNumberText = options.StartNumber;
         return result;

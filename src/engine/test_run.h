@@ -21,6 +21,12 @@ inline constexpr std::string_view kLineBreakMessage = "  Zeilenumbruch im Namen 
 // holding NUL would name another file; such a file is reported and left as it is.
 inline constexpr std::string_view kNulMessage = "  Nullzeichen im Namen ";
 
+// TEST and Rename with an empty name list do nothing but say so in the status label.
+inline constexpr std::string_view kNothingLoadedStatus = " Was soll ich ? ";
+inline bool NoNamesLoaded(const std::vector<std::string>& rows) {
+    return rows.empty();
+}
+
 // The hint field (Edit5): texts and hints.
 inline constexpr std::string_view kHintTooltipAtStart =
     "Hinweis auf veränderung \r\ndes DATEITYP_SUFFIX ";
@@ -46,7 +52,7 @@ class TestRunObserver {
 };
 
 struct TestRunResult {
-    // The name list was empty: nothing was done (" Was soll ich ? ").
+    // The name list was empty: nothing was done (kNothingLoadedStatus).
     bool NothingLoaded = false;
     // The start number field's text after the run ("1" when it was empty).
     std::u32string StartNumberText;

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QCursor>
 #include <QPalette>
+#include <string_view>
 
 #include "engine/rename_run.h"
 #include "engine/test_run.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr char kNothingLoaded[] = " Was soll ich ? ";
 constexpr char kNoFaults[] = " Ohne Fehler  ";
 constexpr char kFaults[] = "   Fehler   ";
 constexpr char kFaultsBeforeRename[] = " FEHLER ";
@@ -47,7 +47,7 @@ constexpr char kRenamedWithoutProtocol[] =
     " Selvokari   \r\n\r\nAchten Sie auf das Fehlerfenster\r\n\r\nRename ohne Re-Protokoll "
     "ausgeführt ";
 
-void ShowStatus(QLabel* label, const char* text, const QColor* background = nullptr) {
+void ShowStatus(QLabel* label, std::string_view text, const QColor* background = nullptr) {
     label->setText(Utf8(text));
     if (background != nullptr) {
         SetLabelBackground(label, *background);
@@ -142,8 +142,8 @@ TRenameOptions TForm1::ReadRenameOptions() const {
 }
 
 void TForm1::Button3Click(QObject* sender) {
-    if (ListBox1->Count() == 0) {
-        ShowStatus(Label7, kNothingLoaded, &kLime);
+    if (NoNamesLoaded(ListBox1->model()->Lines())) {
+        ShowStatus(Label7, kNothingLoadedStatus, &kLime);
         return;
     }
 
