@@ -79,6 +79,16 @@ class PosixFileSystem final : public FileSystem {
 
 } // namespace
 
+bool FileSystem::IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool FileSystem::ExistsFollowingLinks(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
 ssize_t FileSystem::WriteSome(int fd, const void* data, std::size_t size) {
     return ::write(fd, data, size);
 }

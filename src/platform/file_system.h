@@ -14,6 +14,11 @@ class FileSystem {
     virtual bool EntryExists(const std::string& path) = 0;
     // True when a non-folder exists under this path (links followed).
     virtual bool IsFile(const std::string& path) = 0;
+    // True when a folder exists under this path (links followed).
+    virtual bool IsFolder(const std::string& path);
+    // True when the path leads to an existing file or folder (links followed: unlike
+    // EntryExists, a dangling link does not count).
+    virtual bool ExistsFollowingLinks(const std::string& path);
     // Renames without ever replacing an existing entry. Returns 0 or the error number
     // (EEXIST when the target is taken).
     virtual int RenameNoReplace(const std::string& from, const std::string& to) = 0;

@@ -9,14 +9,12 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/file_system.h"
+#include "platform/paths.h"
+
 namespace {
 const char* const kRuntimeFolderVariable = "XDG_RUNTIME_DIR";
 const char* const kFallbackFolderPrefix = "/tmp/morvelan-";
-
-bool IsFolder(const std::string& path) {
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // A folder only we can write to: our own, not a link, no access for group or others.
 bool IsPrivateFolder(const std::string& path) {
@@ -28,12 +26,8 @@ bool IsPrivateFolder(const std::string& path) {
 
 std::string InstanceLockPath(const std::string& name) {
     const char* runtime = std::getenv(kRuntimeFolderVariable);
-    if (runtime != nullptr && runtime[0] == '/' && IsFolder(runtime)) {
-        std::string folder = runtime;
-        if (folder.back() != '/') {
-            folder += '/';
-        }
-        return folder + name;
+    if (runtime != nullptr && runtime[0] == '/' && SystemFileSystem().IsFolder(runtime)) {
+        return JoinPath(runtime, name);
     }
     const std::string folder = kFallbackFolderPrefix + std::to_string(getuid());
     if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -42,7 +36,7 @@ std::string InstanceLockPath(const std::string& name) {
     if (!IsPrivateFolder(folder)) {
         return {};
     }
-    return folder + '/' + name;
+    return JoinPath(folder, name);
 }
 
 InstanceLock::InstanceLock(const std::string& path) {

@@ -1,4 +1,4 @@
-// Splitting full paths (bytes) into folder and bare name.
+// Splitting full paths (bytes) into folder and bare name, and joining them.
 #pragma once
 
 #include <string>
@@ -14,4 +14,14 @@ inline std::string FolderOf(std::string_view path) {
 inline std::string BareName(std::string_view path) {
     const auto pos = path.rfind('/');
     return std::string(pos == std::string_view::npos ? path : path.substr(pos + 1));
+}
+
+// The folder, a '/' unless it ends in one already (an empty folder gives "/"), the name.
+inline std::string JoinPath(std::string_view folder, std::string_view name) {
+    std::string path(folder);
+    if (path.empty() || path.back() != '/') {
+        path.push_back('/');
+    }
+    path.append(name);
+    return path;
 }

@@ -20,16 +20,15 @@
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
-#include <cerrno>
 #include <dirent.h>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <unordered_set>
 
 #include "filelist/kq_open_dialog.h"
 #include "platform/name_codec.h"
+#include "platform/paths.h"
 #include "ui/colours.h"
 
 namespace {
@@ -39,43 +38,6 @@ struct ByteEntry {
     QString text;      // the same, decoded for display
     bool folder = false;
 };
-
-bool IsFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-// Anything that can be opened as a file: it exists and is not a folder.
-bool IsFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
-}
-
-std::string CurrentDirectory() {
-    std::string buffer(4096, '\0');
-    while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE) {
-            return "/";
-        }
-        buffer.resize(buffer.size() * 2);
-    }
-    buffer.resize(std::char_traits<char>::length(buffer.c_str()));
-    return buffer;
-}
-
-std::string JoinPath(std::string_view folder, std::string_view name) {
-    std::string path(folder);
-    if (path.empty() || path.back() != '/') {
-        path.push_back('/');
-    }
-    path.append(name);
-    return path;
-}
 
 // The entries of a folder that are not hidden, unsorted; nothing when it cannot be read.
 std::optional<std::vector<ByteEntry>> ReadFolder(const std::string& folder) {
@@ -400,8 +362,8 @@ ByteFileDialog::ByteFileDialog(const OpenFilesRequest& request, QWidget* parent)
 
     // The requested folder; the home folder when that cannot be shown, the root at worst.
     const std::string& initial = request.initialFolder;
-    if (initial.empty() || !IsFolder(TidyFolder(initial, CurrentDirectory())) ||
-        !OpenFolder(TidyFolder(initial, CurrentDirectory()))) {
+    if (initial.empty() || !files_.IsFolder(TidyFolder(initial, files_.CurrentFolder())) ||
+        !OpenFolder(TidyFolder(initial, files_.CurrentFolder()))) {
         if (!OpenFolder(TidyFolder(HomeFolder(), "/"))) {
             OpenFolder("/");
         }
@@ -413,7 +375,7 @@ ByteFileDialog::ByteFileDialog(const OpenFilesRequest& request, QWidget* parent)
 ByteFileDialog::~ByteFileDialog() = default;
 
 bool ByteFileDialog::OpenFolder(std::string_view folder) {
-    const std::string tidy = TidyFolder(folder, folder_.empty() ? CurrentDirectory() : folder_);
+    const std::string tidy = TidyFolder(folder, folder_.empty() ? files_.CurrentFolder() : folder_);
     std::optional<std::vector<ByteEntry>> entries = ReadFolder(tidy);
     if (!entries) {
         return false;
@@ -432,7 +394,7 @@ bool ByteFileDialog::GoTo(std::string_view folder) {
     }
     const std::string tidy = TidyFolder(folder, folder_);
     const QString shown = BytesToQString(tidy);
-    ShowProblem(IsFolder(tidy)
+    ShowProblem(files_.IsFolder(tidy)
                     ? QStringLiteral("Der Ordner „%1“ kann nicht geöffnet werden.").arg(shown)
                     : QStringLiteral("Den Ordner „%1“ gibt es nicht.").arg(shown),
                 folderField_);
@@ -577,13 +539,14 @@ void ByteFileDialog::AcceptNames() {
             return typed.startsWith(QLatin1Char('/')) ? bytes : FullPath(bytes);
         };
         std::string path = pathOf(name);
-        if (!Exists(path) && name.trimmed() != name && Exists(pathOf(name.trimmed()))) {
+        if (!files_.ExistsFollowingLinks(path) && name.trimmed() != name &&
+            files_.ExistsFollowingLinks(pathOf(name.trimmed()))) {
             path = pathOf(name.trimmed());
         }
         return path;
     };
     if (names.size() == 1) {
-        if (const std::string path = resolve(names.front()); IsFolder(path)) {
+        if (const std::string path = resolve(names.front()); files_.IsFolder(path)) {
             if (GoTo(path)) {
                 fileNameField_->clear();
                 fieldFollowsSelection_ = true;
@@ -597,7 +560,7 @@ void ByteFileDialog::AcceptNames() {
     std::vector<std::string> paths;
     for (const QString& name : names) {
         std::string path = resolve(name);
-        if (!IsFile(path)) {
+        if (!files_.IsFile(path)) {
             ShowProblem(QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(name), fileNameField_);
             return;
         }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "ui/open_files_dialog.h"
 
 class QComboBox;
@@ -66,6 +67,7 @@ class ByteFileDialog : public QDialog {
     void ClearProblem();
     std::string FullPath(std::string_view name) const;
 
+    FileSystem& files_ = SystemFileSystem();
     QStringList filters_;
     bool multiSelect_ = true;
     std::string folder_;
