@@ -150,14 +150,14 @@ void QuickPreview(TForm1& form, PreviewTrigger trigger) {
     const PreviewPlan plan = PlanQuickPreview(fields);
     if (fields.NumberingEnabled) {
         if (trigger == PreviewTrigger::KeyRelease && plan.StartNumberWasEntered) {
-            WriteField(form.Edit11, QString::fromUtf8(kEmptyStartNumberReplacement));
+            WriteField(form.Edit11, Utf8(kEmptyStartNumberReplacement));
         }
         if (plan.TooFewFillCharacters) {
             form.pacer.Beep();
             const std::string_view text = trigger == PreviewTrigger::MouseRelease
                                               ? kTooFewFillCharactersMouseInfo
                                               : kTooFewFillCharactersKeyInfo;
-            form.dialogs.Message(BoxKind::Information, QString::fromUtf8(text), BoxButtons::Ok);
+            form.dialogs.Message(BoxKind::Information, Utf8(text), BoxButtons::Ok);
             form.ListBox3->Add(std::string(kMoreFillCharactersLine));
         }
     }

@@ -8,6 +8,7 @@
 #include "engine/option_field_looks.h"
 #include "engine/rename_options.h"
 #include "platform/name_codec.h"
+#include "platform/utf8_text.h"
 #include "ui/colours.h"
 #include "ui/main_window.h"
 #include "ui/main_window_look.h"
@@ -99,17 +100,16 @@ void TForm1::CheckBox2Click() {
     // Numbering keeps the extension and takes one fill character per digit of the count.
     if (looks.SetUpNumbering) {
         if (StrToInt(FromQString(Edit2->text())) < kNumberingMinimumSkip) {
-            Edit2->setText(QString::fromUtf8(kNumberingSkipText));
+            Edit2->setText(Utf8(kNumberingSkipText));
         }
         ComBoBox1->setEditText(QString());
         const std::size_t digits = FromQString(Label5->text()).size();
         for (std::size_t i = 0; i < digits; ++i) {
-            ComBoBox1->setEditText(ComBoBox1->currentText() + QString::fromUtf8(kFillCharacter));
+            ComBoBox1->setEditText(ComBoBox1->currentText() + Utf8(kFillCharacter));
         }
     }
     if (looks.WarnReplaceWithInsertOrDelete) {
-        dialogs.Message(BoxKind::Plain, QString::fromUtf8(kReplaceWithInsertOrDeleteWarning),
-                        BoxButtons::Ok);
+        dialogs.Message(BoxKind::Plain, Utf8(kReplaceWithInsertOrDeleteWarning), BoxButtons::Ok);
     }
 }
 
@@ -134,10 +134,10 @@ void TForm1::CheckBox11Click() {
         Timer1->start();
     }
     const bool fromLeft = CheckBox11->isChecked();
-    Panel2->setText(QString::fromUtf8(fromLeft ? kBannerFromLeft : kBannerFromRight));
+    Panel2->setText(Utf8(fromLeft ? kBannerFromLeft : kBannerFromRight));
     Panel2->show();
     Panel2->raise();
-    Label4->setText(QString::fromUtf8(fromLeft ? kDirectionFromLeft : kDirectionFromRight));
+    Label4->setText(Utf8(fromLeft ? kDirectionFromLeft : kDirectionFromRight));
 }
 
 void TForm1::Timer1Timer() {

@@ -14,6 +14,7 @@
 #include <QToolTip>
 #include <QWindow>
 
+#include "platform/utf8_text.h"
 #include "ui/handler_guard.h"
 #include "ui/main_window_look.h"
 
@@ -29,13 +30,13 @@ template <class T> T* Make(QWidget* parent, const char* name) {
 }
 
 QAction* MakeAction(QMenu* menu, const char* name, const char* caption) {
-    QAction* action = menu->addAction(QString::fromUtf8(caption));
+    QAction* action = menu->addAction(Utf8(caption));
     action->setObjectName(QString::fromLatin1(name));
     return action;
 }
 
 QMenu* MakeMenu(QMenuBar* bar, const char* name, const char* caption) {
-    QMenu* menu = bar->addMenu(QString::fromUtf8(caption));
+    QMenu* menu = bar->addMenu(Utf8(caption));
     menu->setObjectName(QString::fromLatin1(name));
     return menu;
 }
