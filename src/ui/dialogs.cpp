@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 
 #include "platform/utf8_text.h"
+#include "ui/colours.h"
 #include "ui/font_choice_dialog.h"
 #include "ui/print_job_check.h"
 
@@ -191,7 +192,7 @@ std::optional<QColor> QtDialogs::ChooseColor(QWidget* parent, const QColor& init
         const auto index = static_cast<std::size_t>(slot);
         const QColor colour = index < customColours.size() ? customColours[index] : QColor();
         // Qt shows an empty slot white.
-        QColorDialog::setCustomColor(slot, colour.isValid() ? colour : QColor(Qt::white));
+        QColorDialog::setCustomColor(slot, colour.isValid() ? colour : kWhite);
     }
     const QColor colour = QColorDialog::getColor(initial, parent);
     if (!colour.isValid()) {

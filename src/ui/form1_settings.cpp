@@ -23,7 +23,7 @@ FontChoice FirstFontDialogChoice() {
     QFont font;
     font.setFamily(Utf8(kDesignFace));
     font.setPixelSize(kFontDialogPixelHeight);
-    return FontChoice{font, QColor(Qt::black)};
+    return FontChoice{font, kBlack};
 }
 
 std::vector<QColor> CustomColours() {
