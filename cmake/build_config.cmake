@@ -6,7 +6,7 @@ set(MORVELAN_CONTACT_ADDRESS "kontakt@morvelan.invalid"
     CACHE STRING "E-mail address the about box's mail link writes to")
 set(MORVELAN_HOMEPAGE_URL "http://www.morvelan.invalid"
     CACHE STRING "Web site of the about box's links, without a trailing slash")
-set(MORVELAN_UPDATE_BASE_URL "http://update.morvelan.invalid/update/"
+set(MORVELAN_UPDATE_BASE_URL ""
     CACHE STRING "Folder on the update server that holds the version file and the program")
 set(MORVELAN_UPDATE_PUBLIC_KEY ""
     CACHE STRING "minisign public key (base64, the second line of the .pub file) for updates")

@@ -13,6 +13,7 @@
 #include "ui/about_box.h"
 #include "ui/dialogs.h"
 #include "ui/main_window.h"
+#include "ui/program_about_box.h"
 #include "ui/url_opener.h"
 
 namespace {
@@ -45,9 +46,11 @@ int main(int argc, char** argv) {
     KQOpenDialog openDialog;
     TForm1 form(TForm1Services{dialogs, pacer, SystemClock(), SystemFileSystem(), openDialog});
     dialogs.SetOwner(&form);
-    // The about box, hidden until "Info"; it reads the version record now.
+    // The about box, hidden until "Info"; it reads the version record now. It stays in front
+    // of the main window, and its message boxes belong to it.
     DesktopUrlOpener opener;
-    TAboutBox aboutBox(TAboutBoxServices{dialogs, opener});
+    ProgramAboutBox programAboutBox(form, opener);
+    TAboutBox& aboutBox = programAboutBox.Box();
     form.AboutBox = &aboutBox;
     aboutBox.Update.updateFlag = &form.UpdateFlag;
     aboutBox.Update.pacer = &pacer;

@@ -12,6 +12,7 @@
 #include "build_config.h"
 #include "platform/utf8_text.h"
 #include "ui/click_label.h"
+#include "update/check_for_update.h"
 
 class Dialogs;
 class Pacer;
@@ -87,6 +88,8 @@ class TAboutBox : public QDialog {
         UpdateFiles* files = nullptr; // nothing: the real file system
         QString baseUrl = Utf8(build_config::kUpdateBaseUrl);
         std::string publicKey = build_config::kUpdatePublicKey;
+        TransferLimits transfer{};
+        qint64 maxProgramBytes = kMaxProgramBytes;
     };
     UpdateServices Update;
 

@@ -33,6 +33,8 @@ void TAboutBox::CheckForUpdate() {
     target.updateProgramName = Utf8(UpdateProgramName);
     target.runningVersion = VersionText();
     target.publicKey = Update.publicKey;
+    target.transfer = Update.transfer;
+    target.maxProgramBytes = Update.maxProgramBytes;
 
     UpdateFiles realFiles;
     EventLoopPacer loopPacer;

@@ -9,6 +9,7 @@ BoxKind UpdateMessageKind(UpdateMessage message) {
         return BoxKind::Confirmation;
     case UpdateMessage::AskInstall:
     case UpdateMessage::Installed:
+    case UpdateMessage::NotConfigured:
     case UpdateMessage::UpdaterFailed:
     case UpdateMessage::UpdaterFetched:
         return BoxKind::Information;
@@ -16,6 +17,7 @@ BoxKind UpdateMessageKind(UpdateMessage message) {
     case UpdateMessage::CannotWrite:
     case UpdateMessage::ServerFailed:
     case UpdateMessage::TransferFailed:
+    case UpdateMessage::WriteFailed:
         break;
     }
     return BoxKind::Error;
@@ -27,5 +29,10 @@ bool DialogsUpdatePrompter::Ask(UpdateMessage message, const QString& text) {
 }
 
 void DialogsUpdatePrompter::Tell(UpdateMessage message, const QString& text) {
+    // A failed write is an I/O failure of ours and appears as such.
+    if (message == UpdateMessage::WriteFailed) {
+        dialogs_.GeneralError(text);
+        return;
+    }
     dialogs_.Message(UpdateMessageKind(message), text, BoxButtons::Ok);
 }

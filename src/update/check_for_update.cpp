@@ -1,5 +1,7 @@
 // The update check, step by step. Every file fetched is accepted only with a good
-// signature from the maker's key; the running program's path is never left empty.
+// signature from the maker's key that names it and the version the (signed) version file
+// announces; every transfer is bounded in size and time; the running program's path is
+// never left empty.
 #include "update/check_for_update.h"
 
 #include <QByteArray>
@@ -13,6 +15,7 @@
 #include "platform/utf8_text.h"
 #include "update/http_session.h"
 #include "update/minisign.h"
+#include "update/release_signature.h"
 #include "update/update_files.h"
 
 namespace {
@@ -21,6 +24,8 @@ constexpr int kComparedVersionChars = 7;
 constexpr qint64 kMaxVersionFileBytes = 1024 * 1024;
 constexpr int kSettleMs = 1000;
 const char* const kNotPutInPlace = "cannot put the new program in place:";
+const char* const kHttpScheme = "http";
+const char* const kHttpsScheme = "https";
 
 HttpSession* g_running = nullptr;
 bool g_checking = false;
@@ -53,16 +58,39 @@ class Run {
         : target_(target), prompter_(prompter), files_(files), pacer_(pacer),
           updateFlag_(updateFlag), fetched_(target.programPath + kFetchedSuffix),
           previous_(target.programPath + kPreviousSuffix),
-          updater_(FolderOf(target.programPath) + kUpdaterName) {}
+          updater_(FolderOf(target.programPath) + kUpdaterName), session_(target.transfer),
+          key_(ParseMinisignPublicKey(target.publicKey)) {}
 
     void Go() {
+        if (!UpdateConfigured(target_.baseUrl, target_.publicKey)) {
+            Tell(UpdateMessage::NotConfigured);
+            return;
+        }
         if (!prompter_.Ask(UpdateMessage::AskCheck, UpdateMessageText(UpdateMessage::AskCheck))) {
             return;
         }
         QByteArray body;
-        const FetchResult version = session_.GetBytes(
-            Address(target_.programInternalName + kVersionFileSuffix), body, kMaxVersionFileBytes);
+        const QString versionName = target_.programInternalName + kVersionFileSuffix;
+        const FetchResult version =
+            session_.GetBytes(Address(versionName), body, kMaxVersionFileBytes);
         if (!Reached(version, "version file")) {
+            return;
+        }
+        // The version text counts only with a signature for it.
+        const std::string_view versionBytes(body.constData(),
+                                            static_cast<std::size_t>(body.size()));
+        announced_ = AnnouncedVersion(versionBytes);
+        const Check signedVersion = Authenticate(versionName, [&](std::string_view signature) {
+            std::string comment;
+            std::string problem = CheckMinisignSignature(*key_, signature, versionBytes, &comment);
+            return problem.empty() ? CheckSignedFor(comment, versionName.toStdString(), announced_)
+                                   : problem;
+        });
+        if (signedVersion == Check::Aborted) {
+            return;
+        }
+        if (signedVersion == Check::NotAuthentic) {
+            NotReceived();
             return;
         }
         const QString versionFile = QString::fromUtf8(body);
@@ -87,7 +115,7 @@ class Run {
         if (session_.Aborted()) {
             return;
         }
-        const Check program = Authenticate(target_.updateProgramName, fetched_, std::nullopt);
+        const Check program = AuthenticateFile(target_.updateProgramName, fetched_, std::nullopt);
         if (program == Check::Aborted) {
             return;
         }
@@ -151,36 +179,36 @@ class Run {
             return false;
         }
         int writeError = 0;
-        const FetchResult result = session_.Get(Address(name), [&](const char* data, qint64 size) {
-            writeError = files_.Write(fd, data, static_cast<std::size_t>(size));
-            return writeError == 0;
-        });
+        const FetchResult result = session_.Get(
+            Address(name),
+            [&](const char* data, qint64 size) {
+                writeError = files_.Write(fd, data, static_cast<std::size_t>(size));
+                return writeError == 0;
+            },
+            target_.maxProgramBytes);
         const int closeError = files_.SyncAndClose(fd);
         if (result.Ok() && closeError == 0) {
             return true;
         }
-        Log("cannot fetch",
-            name + QStringLiteral(": ") +
-                (result.Ok() ? QString::fromLocal8Bit(strerror(closeError)) : result.detail));
-        if (result.outcome != FetchResult::Outcome::Aborted) {
-            Tell(failed);
+        if (result.outcome == FetchResult::Outcome::Aborted) {
+            return false;
         }
+        // A full disk is ours to report, not the server's.
+        const int localError = writeError != 0 ? writeError : closeError;
+        if (localError != 0) {
+            Log("cannot write",
+                Utf8(path) + QStringLiteral(": ") + QString::fromLocal8Bit(strerror(localError)));
+            prompter_.Tell(UpdateMessage::WriteFailed, WriteFailedText(localError));
+            return false;
+        }
+        Log("cannot fetch", name + QStringLiteral(": ") + result.detail);
+        Tell(failed);
         return false;
     }
 
-    // Fetches the signature of the server's file `name` and checks the local copy `path`
-    // with it; a good signature is kept at `keepAt` when one is given.
-    Check Authenticate(const QString& name, const std::string& path,
-                       const std::optional<std::string>& keepAt) {
-        if (!files_.IsFile(path)) {
-            Log("missing after the transfer:", Utf8(path));
-            return Check::NotAuthentic;
-        }
-        const std::optional<MinisignPublicKey> key = ParseMinisignPublicKey(target_.publicKey);
-        if (!key) {
-            Log("no valid public key is built in;", QStringLiteral("nothing can be verified"));
-            return Check::NotAuthentic;
-        }
+    // Fetches the signature of the server's file `name` and hands it to `check`, which
+    // returns what is wrong with it or an empty text.
+    template <class CheckSignature> Check Authenticate(const QString& name, CheckSignature check) {
         QByteArray signature;
         const FetchResult result = session_.GetBytes(Address(name + kSignatureSuffix), signature,
                                                      static_cast<qint64>(kMaxSignatureFileBytes));
@@ -191,17 +219,32 @@ class Run {
             Log("cannot fetch the signature of", name + QStringLiteral(": ") + result.detail);
             return Check::NotAuthentic;
         }
-        const std::string problem = CheckMinisignSignatureOfFile(
-            *key,
-            std::string_view(signature.constData(), static_cast<std::size_t>(signature.size())),
-            path);
-        if (!problem.empty()) {
+        signature_ = signature.toStdString();
+        if (const std::string problem = check(signature_); !problem.empty()) {
             Log("signature refused for", name + QStringLiteral(": ") + Utf8(problem));
             return Check::NotAuthentic;
         }
-        if (keepAt && files_.WriteWhole(*keepAt, std::string_view(signature.constData(),
-                                                                  static_cast<std::size_t>(
-                                                                      signature.size()))) != 0) {
+        return Check::Authentic;
+    }
+
+    // Checks the local copy `path` of the server's file `name`: its signature must name it
+    // and the announced version. A good signature is kept at `keepAt` when one is given.
+    Check AuthenticateFile(const QString& name, const std::string& path,
+                           const std::optional<std::string>& keepAt) {
+        if (!files_.IsFile(path)) {
+            Log("missing after the transfer:", Utf8(path));
+            return Check::NotAuthentic;
+        }
+        const Check check = Authenticate(name, [&](std::string_view signature) {
+            std::string comment;
+            std::string problem = CheckMinisignSignatureOfFile(*key_, signature, path, &comment);
+            return problem.empty() ? CheckSignedFor(comment, name.toStdString(), announced_)
+                                   : problem;
+        });
+        if (check != Check::Authentic || !keepAt) {
+            return check;
+        }
+        if (files_.WriteWhole(*keepAt, signature_) != 0) {
             Log("cannot keep the signature at", Utf8(*keepAt));
             return Check::NotAuthentic;
         }
@@ -244,7 +287,7 @@ class Run {
             return;
         }
         const std::string kept = updater_ + kSignatureSuffix;
-        const Check check = Authenticate(name, updater_, kept);
+        const Check check = AuthenticateFile(name, updater_, kept);
         if (check == Check::Aborted) {
             return;
         }
@@ -268,8 +311,19 @@ class Run {
     const std::string updater_;
     HttpSession session_;
     RunningCheck running_{session_};
+    const std::optional<MinisignPublicKey> key_;
+    std::string announced_; // the version the signed version file announces
+    std::string signature_; // the signature fetched last
 };
 } // namespace
+
+bool UpdateConfigured(const QString& baseUrl, const std::string& publicKey) {
+    const QUrl url(baseUrl, QUrl::StrictMode);
+    const bool httpAddress =
+        url.isValid() && !url.host().isEmpty() &&
+        (url.scheme() == QLatin1String(kHttpScheme) || url.scheme() == QLatin1String(kHttpsScheme));
+    return httpAddress && ParseMinisignPublicKey(publicKey).has_value();
+}
 
 bool IsRunningVersion(const QString& versionFile, const QString& runningVersion) {
     const QList<uint> codePoints = versionFile.toUcs4();

@@ -7,6 +7,7 @@
 #include <QString>
 #include <string>
 
+#include "update/http_session.h"
 #include "update/update_messages.h"
 
 class Pacer;
@@ -16,6 +17,8 @@ class UpdateFiles;
 inline constexpr int kStartUpdaterAtClose = 1010;
 // The updater's name on the server and in the program's folder.
 inline constexpr const char* kUpdaterName = "Updater.exe";
+// The largest program or updater we fetch.
+inline constexpr qint64 kMaxProgramBytes = qint64{256} * 1024 * 1024;
 // Suffixes: the signature beside each file, the fetched program, the previous program.
 inline constexpr const char* kSignatureSuffix = ".minisig";
 inline constexpr const char* kFetchedSuffix = "upd";
@@ -29,6 +32,8 @@ struct UpdateTarget {
     QString updateProgramName;   // the program's name on the server
     QString runningVersion;      // the version text the about box shows
     std::string publicKey;       // base64 line of the maker's minisign public key
+    TransferLimits transfer{};   // how long each transfer may take
+    qint64 maxProgramBytes = kMaxProgramBytes;
 };
 
 // Shows the check's message boxes.
@@ -39,6 +44,10 @@ class UpdatePrompter {
     virtual bool Ask(UpdateMessage message, const QString& text) = 0;
     virtual void Tell(UpdateMessage message, const QString& text) = 0;
 };
+
+// True when this copy was built with an update server (an http or https address with a
+// host) and a valid key; without them the check says so at once and asks no server.
+bool UpdateConfigured(const QString& baseUrl, const std::string& publicKey);
 
 // Runs the whole check. `updateFlag` is the main window's flag. Returns at once when a
 // check is already running (a second click while the first waits for the server).

@@ -27,7 +27,7 @@ QString AbortedDetail() {
 }
 } // namespace
 
-HttpSession::HttpSession() {
+HttpSession::HttpSession(TransferLimits limits) : limits_(limits) {
     manager_.setProxy(QNetworkProxy::NoProxy);
     manager_.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
@@ -62,46 +62,65 @@ FetchResult HttpSession::Get(const QUrl& url, const Sink& sink, qint64 maxBytes)
     QEventLoop loop;
     QTimer noData;
     noData.setSingleShot(true);
-    noData.setInterval(kNoDataLimitMs);
+    noData.setInterval(limits_.noDataMs);
+    QTimer whole;
+    whole.setSingleShot(true);
+    whole.setInterval(limits_.totalMs);
 
     FetchResult result;
-    bool timedOut = false;
+    QString timedOut; // why the transfer took too long
     bool statusChecked = false;
     bool refused = false; // status or size not acceptable, or the sink failed
     qint64 received = 0;
 
-    // Hands what has arrived to the sink, once the status says the body is the file.
-    const auto drain = [&] {
+    const auto refuse = [&](const QString& why) {
+        refused = true;
+        result.detail = why;
+        reply->abort();
+    };
+    // Once the head has come: true when the status says the body is the file and the
+    // announced length is within the limit. Checked before any of the body goes on.
+    const auto headAccepted = [&] {
         if (refused) {
-            return;
+            return false;
         }
-        if (!statusChecked) {
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (!status.isValid()) {
-                return;
-            }
-            statusChecked = true;
-            const int code = status.toInt();
-            if (code < kFirstSuccessStatus || code > kLastSuccessStatus) {
-                refused = true;
-                result.detail = QStringLiteral("HTTP status %1").arg(code);
-                reply->abort();
-                return;
-            }
+        if (statusChecked) {
+            return true;
+        }
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) {
+            return false;
+        }
+        statusChecked = true;
+        const int code = status.toInt();
+        if (code < kFirstSuccessStatus || code > kLastSuccessStatus) {
+            refuse(QStringLiteral("HTTP status %1").arg(code));
+            return false;
+        }
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (maxBytes >= 0 && announced.isValid() && announced.toLongLong() > maxBytes) {
+            refuse(QStringLiteral("announced %1 bytes, more than %2")
+                       .arg(announced.toLongLong())
+                       .arg(maxBytes));
+            return false;
+        }
+        return true;
+    };
+
+    // Hands what has arrived to the sink, once the head is accepted.
+    const auto drain = [&] {
+        if (!headAccepted()) {
+            return;
         }
         while (reply->bytesAvailable() > 0) {
             const QByteArray piece = reply->read(64 * 1024);
             received += piece.size();
             if (maxBytes >= 0 && received > maxBytes) {
-                refused = true;
-                result.detail = QStringLiteral("answer longer than %1 bytes").arg(maxBytes);
-                reply->abort();
+                refuse(QStringLiteral("answer longer than %1 bytes").arg(maxBytes));
                 return;
             }
             if (!sink(piece.constData(), piece.size())) {
-                refused = true;
-                result.detail = QStringLiteral("the received data could not be written");
-                reply->abort();
+                refuse(QStringLiteral("the received data could not be written"));
                 return;
             }
         }
@@ -114,34 +133,40 @@ FetchResult HttpSession::Get(const QUrl& url, const Sink& sink, qint64 maxBytes)
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QObject::connect(&noData, &QTimer::timeout, &loop, [&] {
-        timedOut = true;
+        timedOut = QStringLiteral("no data for %1 ms").arg(limits_.noDataMs);
+        reply->abort();
+    });
+    QObject::connect(&whole, &QTimer::timeout, &loop, [&] {
+        timedOut = QStringLiteral("not finished within %1 ms").arg(limits_.totalMs);
         reply->abort();
     });
 
     running_ = reply;
     loop_ = &loop;
     noData.start();
+    whole.start();
     if (!reply->isFinished() && !aborted_) {
         loop.exec();
     }
     running_ = nullptr;
     loop_ = nullptr;
     noData.stop();
+    whole.stop();
 
     if (!reply->isFinished()) {
         // The loop ended from outside (the program is closing): stop the transfer.
         aborted_ = true;
         reply->abort();
     }
-    if (!aborted_ && !timedOut && reply->error() == QNetworkReply::NoError) {
+    if (!aborted_ && timedOut.isEmpty() && reply->error() == QNetworkReply::NoError) {
         drain();
     }
 
     if (aborted_) {
         result.outcome = FetchResult::Outcome::Aborted;
         result.detail = AbortedDetail();
-    } else if (timedOut) {
-        result.detail = QStringLiteral("no data for %1 ms").arg(kNoDataLimitMs);
+    } else if (!timedOut.isEmpty()) {
+        result.detail = timedOut;
     } else if (refused) {
         // detail set where it was refused
     } else if (reply->error() != QNetworkReply::NoError) {

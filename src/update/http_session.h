@@ -24,14 +24,21 @@ struct FetchResult {
     bool Ok() const { return outcome == Outcome::Ok; }
 };
 
+// How long a transfer may take.
+struct TransferLimits {
+    // A transfer fails when no data has come for this long,
+    int noDataMs = 5000;
+    // and when it has not finished within this time, however steadily data comes.
+    int totalMs = 10 * 60 * 1000;
+};
+
 class HttpSession {
   public:
-    // A transfer fails when no data has come for this long.
-    static constexpr int kNoDataLimitMs = 5000;
+    static constexpr TransferLimits kDefaultLimits{};
     static constexpr const char* kAccept = "text/html, */*";
     static constexpr const char* kUserAgent = "Mozilla/3.0 (compatible; Indy Library)";
 
-    HttpSession();
+    explicit HttpSession(TransferLimits limits = kDefaultLimits);
     ~HttpSession();
     HttpSession(const HttpSession&) = delete;
     HttpSession& operator=(const HttpSession&) = delete;
@@ -40,7 +47,8 @@ class HttpSession {
     // then fails).
     using Sink = std::function<bool(const char* data, qint64 size)>;
 
-    // GETs the address and hands the body to the sink. A body longer than maxBytes fails.
+    // GETs the address and hands the body to the sink. A body longer than maxBytes fails,
+    // and an answer that announces a longer one fails before any of it reaches the sink.
     FetchResult Get(const QUrl& url, const Sink& sink, qint64 maxBytes = -1);
     // GETs the address into memory.
     FetchResult GetBytes(const QUrl& url, QByteArray& body, qint64 maxBytes);
@@ -50,6 +58,7 @@ class HttpSession {
     bool Aborted() const { return aborted_; }
 
   private:
+    TransferLimits limits_;
     QNetworkAccessManager manager_;
     QNetworkReply* running_ = nullptr;
     QEventLoop* loop_ = nullptr;

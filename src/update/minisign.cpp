@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -28,6 +27,7 @@ constexpr std::size_t kKeyIdBytes = 8;
 constexpr std::size_t kPublicKeyBytes = kAlgorithmBytes + kKeyIdBytes + crypto_sign_PUBLICKEYBYTES;
 constexpr std::size_t kSignatureBytes = kAlgorithmBytes + kKeyIdBytes + crypto_sign_BYTES;
 constexpr std::size_t kPrehashBytes = crypto_generichash_BYTES_MAX; // 64: BLAKE2b-512
+constexpr std::size_t kReadPieceBytes = 64 * 1024;
 
 static_assert(crypto_sign_PUBLICKEYBYTES == 32 && crypto_sign_BYTES == 64);
 
@@ -92,8 +92,18 @@ std::optional<MinisignPublicKey> ParseMinisignPublicKey(std::string_view base64L
     return key;
 }
 
-std::string CheckMinisignSignature(const MinisignPublicKey& key, std::string_view signatureFile,
-                                   std::string_view content) {
+namespace {
+// A signature file taken apart; the key id is already found to be the key's.
+struct ParsedSignature {
+    bool prehashed = false;
+    std::vector<unsigned char> ed25519; // crypto_sign_BYTES
+    std::vector<unsigned char> global;  // crypto_sign_BYTES
+    std::string_view comment;           // the trusted comment's text
+};
+
+// Returns what is wrong with the signature file, or an empty text.
+std::string Parse(const MinisignPublicKey& key, std::string_view signatureFile,
+                  ParsedSignature& parsed) {
     if (!SodiumReady()) {
         return "libsodium could not be initialised";
     }
@@ -124,47 +134,67 @@ std::string CheckMinisignSignature(const MinisignPublicKey& key, std::string_vie
     if (std::memcmp(signature->data() + kAlgorithmBytes, key.keyId.data(), kKeyIdBytes) != 0) {
         return "signed with another key";
     }
-    const unsigned char* ed25519 = signature->data() + kAlgorithmBytes + kKeyIdBytes;
-
-    bool fileGood = false;
-    if (algorithm == kPrehashedAlgorithm) {
-        unsigned char hash[kPrehashBytes];
-        crypto_generichash(hash, sizeof hash,
-                           reinterpret_cast<const unsigned char*>(content.data()), content.size(),
-                           nullptr, 0);
-        fileGood = Verify(ed25519, hash, sizeof hash, key);
-    } else {
-        fileGood = Verify(ed25519, reinterpret_cast<const unsigned char*>(content.data()),
-                          content.size(), key);
-    }
-    if (!fileGood) {
-        return "signature does not match the file";
-    }
-
-    // The trusted comment is signed together with the file's signature.
-    const std::string_view comment = trusted->substr(kTrustedPrefix.size());
-    std::vector<unsigned char> signedComment(ed25519, ed25519 + crypto_sign_BYTES);
-    signedComment.insert(signedComment.end(), comment.begin(), comment.end());
-    if (!Verify(global->data(), signedComment.data(), signedComment.size(), key)) {
-        return "trusted comment signature does not verify";
-    }
+    parsed.prehashed = algorithm == kPrehashedAlgorithm;
+    parsed.ed25519.assign(signature->begin() + kAlgorithmBytes + kKeyIdBytes, signature->end());
+    parsed.global = *global;
+    parsed.comment = trusted->substr(kTrustedPrefix.size());
     return {};
 }
 
+// Checks the file's signature over `message` (the content, or its hash when prehashed) and
+// the trusted comment's signature.
+std::string Conclude(const MinisignPublicKey& key, const ParsedSignature& parsed,
+                     const unsigned char* message, std::size_t size, std::string* trustedComment) {
+    if (!Verify(parsed.ed25519.data(), message, size, key)) {
+        return "signature does not match the file";
+    }
+    // The trusted comment is signed together with the file's signature.
+    std::vector<unsigned char> signedComment(parsed.ed25519);
+    signedComment.insert(signedComment.end(), parsed.comment.begin(), parsed.comment.end());
+    if (!Verify(parsed.global.data(), signedComment.data(), signedComment.size(), key)) {
+        return "trusted comment signature does not verify";
+    }
+    if (trustedComment != nullptr) {
+        *trustedComment = std::string(parsed.comment);
+    }
+    return {};
+}
+} // namespace
+
+std::string CheckMinisignSignature(const MinisignPublicKey& key, std::string_view signatureFile,
+                                   std::string_view content, std::string* trustedComment) {
+    ParsedSignature parsed;
+    if (std::string problem = Parse(key, signatureFile, parsed); !problem.empty()) {
+        return problem;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(content.data());
+    if (!parsed.prehashed) {
+        return Conclude(key, parsed, bytes, content.size(), trustedComment);
+    }
+    unsigned char hash[kPrehashBytes];
+    crypto_generichash(hash, sizeof hash, bytes, content.size(), nullptr, 0);
+    return Conclude(key, parsed, hash, sizeof hash, trustedComment);
+}
+
 std::string CheckMinisignSignatureOfFile(const MinisignPublicKey& key,
-                                         std::string_view signatureFile, const std::string& path) {
+                                         std::string_view signatureFile, const std::string& path,
+                                         std::string* trustedComment) {
+    ParsedSignature parsed;
+    if (std::string problem = Parse(key, signatureFile, parsed); !problem.empty()) {
+        return problem;
+    }
+    if (!parsed.prehashed) {
+        return "legacy signature: a file is checked only against a prehashed one";
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return "cannot open " + path + ": " + std::strerror(errno);
     }
-    std::string content;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        content.reserve(static_cast<std::size_t>(st.st_size));
-    }
-    char buffer[64 * 1024];
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, kPrehashBytes);
+    std::vector<unsigned char> buffer(kReadPieceBytes);
     for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -176,8 +206,10 @@ std::string CheckMinisignSignatureOfFile(const MinisignPublicKey& key,
         if (got == 0) {
             break;
         }
-        content.append(buffer, static_cast<std::size_t>(got));
+        crypto_generichash_update(&state, buffer.data(), static_cast<std::size_t>(got));
     }
     ::close(fd);
-    return CheckMinisignSignature(key, signatureFile, content);
+    unsigned char hash[kPrehashBytes];
+    crypto_generichash_final(&state, hash, sizeof hash);
+    return Conclude(key, parsed, hash, sizeof hash, trustedComment);
 }

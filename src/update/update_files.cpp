@@ -27,7 +27,12 @@ int UpdateFiles::Remove(const std::string& path) {
 }
 
 int UpdateFiles::Create(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kPrivateFileMode);
+    // Whatever has the name goes first, a link as itself and never what it points to; the
+    // file is then made anew, so nothing is written through a link or into a file that
+    // someone else made. A folder of that name stays, and the creation fails.
+    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          kPrivateFileMode);
     return fd >= 0 ? fd : -errno;
 }
 

@@ -13,8 +13,9 @@ class UpdateFiles {
     // True when a file (not a folder) has this path.
     virtual bool IsFile(const std::string& path);
     virtual int Remove(const std::string& path);
-    // Creates a file for writing, only its owner may read it, and empties one of the same
-    // name. Returns an open descriptor, or minus the error number.
+    // Removes whatever entry has the name (a link itself, not what it points to) and creates
+    // a new file there for writing that only its owner may read; a folder of that name
+    // makes it fail. Returns an open descriptor, or minus the error number.
     virtual int Create(const std::string& path);
     virtual int Write(int fd, const char* data, std::size_t size);
     // Writes the file through to the disk and closes it; the descriptor is closed either way.

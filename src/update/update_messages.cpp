@@ -1,6 +1,7 @@
 // The texts of the update check's message boxes, exactly as the user sees them.
 #include "update/update_messages.h"
 
+#include "platform/failure.h"
 #include "platform/utf8_text.h"
 
 namespace {
@@ -23,6 +24,9 @@ const char* const kUpdaterFetched =
     "Programm beendet  werden.\r\n\r\n";
 const char* const kTransferFailed =
     "Fehler beim Datentransver \r\n\r\n\r\n Bitte wiederholen Sie das Update";
+const char* const kNotConfigured =
+    "Dieses Programm ist nicht für Online-Updates eingerichtet.\r\n\r\nNeue Versionen "
+    "bekommen Sie dort, wo Sie es installiert haben,\r\nz. B. über die Paketverwaltung.";
 const char* const kLineBreak = "\r\n";
 } // namespace
 
@@ -46,10 +50,18 @@ QString UpdateMessageText(UpdateMessage message) {
         return Utf8(kUpdaterFailed);
     case UpdateMessage::UpdaterFetched:
         return Utf8(kUpdaterFetched);
+    case UpdateMessage::NotConfigured:
+        return Utf8(kNotConfigured);
+    case UpdateMessage::WriteFailed:
+        return WriteFailedText(0);
     case UpdateMessage::TransferFailed:
         break;
     }
     return Utf8(kTransferFailed);
+}
+
+QString WriteFailedText(int errorNumber) {
+    return Utf8(IoErrorText(errorNumber));
 }
 
 QString AskInstallText(const QString& runningVersion, const QString& versionFile) {

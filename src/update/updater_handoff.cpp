@@ -13,6 +13,7 @@
 #include "platform/utf8_text.h"
 #include "update/check_for_update.h"
 #include "update/minisign.h"
+#include "update/release_signature.h"
 #include "update/update_files.h"
 
 namespace {
@@ -47,7 +48,11 @@ bool StartVerifiedUpdater(const std::string& programPath, const std::string& pub
         qWarning().noquote() << "update: the updater or its signature is missing";
         return false;
     }
-    const std::string problem = CheckMinisignSignatureOfFile(*key, *signature, updater);
+    std::string comment;
+    std::string problem = CheckMinisignSignatureOfFile(*key, *signature, updater, &comment);
+    if (problem.empty()) {
+        problem = CheckSignedFor(comment, kUpdaterName, std::nullopt);
+    }
     if (!problem.empty()) {
         qWarning().noquote() << "update: the updater is not started:" << Utf8(problem);
         return false;

@@ -7,6 +7,7 @@ class UpdateFiles;
 
 // Starts "Updater.exe" from the program's folder, detached, with the program's path as its
 // one argument, provided that it still passes the signature check against the signature
-// kept beside it. Returns whether it was started; the caller reports nothing either way.
+// kept beside it, and that signature is one for the updater. Returns whether it was started; the
+// caller reports nothing either way.
 bool StartVerifiedUpdater(const std::string& programPath, const std::string& publicKey,
                           UpdateFiles& files);

@@ -19,6 +19,7 @@
 #include "support/update/minisign_signer.h"
 #include "ui/about_box.h"
 #include "update/check_for_update.h"
+#include "update/release_signature.h"
 #include "update/update_files.h"
 
 class UpdateCheckFixture : public FormFixture {
@@ -28,6 +29,8 @@ class UpdateCheckFixture : public FormFixture {
     static constexpr const char* kNewProgram = "#!/bin/sh\necho new program 2.2.1.2\n";
     static constexpr const char* kUpdater = "#!/bin/sh\necho updater\n";
     static constexpr const char* kRunningVersion = "2.2.1.1";
+    static constexpr const char* kNewVersion = "2.2.1.2";
+    static constexpr const char* kVersionFile = "KQSelvokariversion";
     static constexpr mode_t kProgramMode = 0750;
 
     UpdateCheckFixture() {
@@ -48,14 +51,21 @@ class UpdateCheckFixture : public FormFixture {
         form->AboutBox = aboutBox.get();
     }
 
-    // Puts a file and its signature on the server.
-    void Publish(const std::string& name, const std::string& content) {
+    // Puts a file and its signature on the server, signed for that name and a version.
+    void Publish(const std::string& name, const std::string& content, const std::string& version) {
         server.Serve(ServerPath(name), QByteArray::fromStdString(content));
-        server.Serve(ServerPath(name + ".minisig"), QByteArray::fromStdString(key.Sign(content)));
+        server.Serve(
+            ServerPath(name + ".minisig"),
+            QByteArray::fromStdString(key.Sign(content, true, ReleaseComment(name, version))));
+    }
+    // The same for the version the release announces: the version file's own first line,
+    // else the new version.
+    void Publish(const std::string& name, const std::string& content) {
+        Publish(name, content, name == kVersionFile ? AnnouncedVersion(content) : kNewVersion);
     }
     // A newer version, the new program and the updater, all signed.
     void PublishRelease() {
-        Publish("KQSelvokariversion", "2.2.1.2\r\nNeu: schneller\r\n");
+        Publish(kVersionFile, "2.2.1.2\r\nNeu: schneller\r\n");
         Publish("Selvokari.exe", kNewProgram);
         Publish("Updater.exe", kUpdater);
     }
@@ -72,6 +82,8 @@ class UpdateCheckFixture : public FormFixture {
         aboutBox->Update.files = files;
         aboutBox->Update.baseUrl = target.baseUrl;
         aboutBox->Update.publicKey = target.publicKey;
+        aboutBox->Update.transfer = target.transfer;
+        aboutBox->Update.maxProgramBytes = target.maxProgramBytes;
         aboutBox->ShowInFront();
         QTest::mouseClick(aboutBox->Label7, Qt::LeftButton);
     }

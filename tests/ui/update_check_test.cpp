@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include "build_config.h"
 #include "support/unprivileged_files.h"
 #include "support/update/recording_updater.h"
 #include "update_check_fixture.h"
@@ -112,8 +114,10 @@ TEST_F(UpdateCheck, QuestionsAndVersionCompare) {
         EXPECT_EQ(ask.kind, BoxKind::Plain);
         EXPECT_EQ(ask.caption, QStringLiteral("Selvokari"));
         EXPECT_EQ(ask.buttons, BoxButtons::YesNo);
-        ASSERT_EQ(server.requests.size(), 1u);
+        // The version file and its signature, nothing more.
+        ASSERT_EQ(server.requests.size(), 2u);
         EXPECT_EQ(server.requests[0].path, "/update/KQSelvokariversion");
+        EXPECT_EQ(server.requests[1].path, "/update/KQSelvokariversion.minisig");
         const auto& answer = dialogs.boxes[1];
         if (c.sameVersion) {
             EXPECT_EQ(answer.text, M3);
@@ -147,7 +151,7 @@ TEST_F(UpdateCheck, NoAtTheSecondQuestionLeavesNoFetchedFile) {
     RunCheck();
     EXPECT_EQ(dialogs.boxes.size(), 2u);
     EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
-    EXPECT_EQ(server.requests.size(), 1u);
+    EXPECT_EQ(server.requests.size(), 2u);
 }
 
 TEST_F(UpdateCheck, VersionRequestFailuresGiveNoConnection) {
@@ -248,7 +252,6 @@ TEST_F(UpdateCheck, ProgramThatIsNotAuthenticIsNotInstalled) {
          }},
         {"malformed signature",
          [&] { server.Serve(ServerPath("Selvokari.exe.minisig"), "untrusted comment: x\n"); }},
-        {"no key built in", [&] { target.publicKey.clear(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -329,7 +332,8 @@ TEST_F(UpdateCheck, ProgramThatCannotBeMovedAsideFetchesTheUpdater) {
     EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
     EXPECT_EQ(dir.Read(Fetched()), kNewProgram);
     EXPECT_EQ(dir.Read("Updater.exe"), kUpdater);
-    EXPECT_EQ(dir.Read("Updater.exe.minisig"), key.Sign(kUpdater));
+    EXPECT_EQ(dir.Read("Updater.exe.minisig"),
+              key.Sign(kUpdater, true, ReleaseComment("Updater.exe", kNewVersion)));
 }
 
 TEST_F(UpdateCheck, UpdaterFailures) {
@@ -345,6 +349,16 @@ TEST_F(UpdateCheck, UpdaterFailures) {
     const std::vector<Case> cases = {
         {"tampered updater",
          [&] { server.Serve(ServerPath("Updater.exe"), QByteArray::fromStdString(tampered)); },
+         M10,
+         0,
+         {kProgramName, Fetched()}},
+        {"program served as the updater",
+         [&] {
+             server.Serve(ServerPath("Updater.exe"), kNewProgram);
+             server.Serve(ServerPath("Updater.exe.minisig"),
+                          QByteArray::fromStdString(key.Sign(
+                              kNewProgram, true, ReleaseComment("Selvokari.exe", kNewVersion))));
+         },
          M10,
          0,
          {kProgramName, Fetched()}},
@@ -425,34 +439,46 @@ TEST_F(UpdateCheck, AbortDuringTheTransferEndsSilently) {
     EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
 }
 
-// The folder the publishing script makes, served as it is, installs.
+// The folder the publishing script makes, served as it is, installs; the script refuses a
+// version that is not the one built into the program.
 TEST_F(UpdateCheck, FolderMadeByThePublishingScriptInstalls) {
     if (std::system("minisign -v >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "minisign is not installed";
     }
     TempDir build;
-    build.Touch("morvelan", kNewProgram);
+    std::filesystem::copy_file(VERSION_RECORD_CARRIER, build / "morvelan");
     build.Touch("notes", "Neu: schneller\n");
+    const std::string version = build_config::kFileVersion;
     const std::string script = std::string(MORVELAN_SOURCE_DIR) + "/scripts/make-update-folder.sh";
-    const std::string run = "cd '" + build.Path() + "' && minisign -G -W -p key.pub -s key.sec " +
-                            ">/dev/null && '" + script +
-                            "' -s key.sec -p key.pub -m morvelan -v 2.2.1.2 -n notes -o update " +
-                            ">/dev/null";
-    ASSERT_EQ(std::system(run.c_str()), 0);
+    const auto publish = [&](const std::string& asVersion, const std::string& out) {
+        const std::string run = "cd '" + build.Path() + "' && '" + script +
+                                "' -s key.sec -p key.pub -m morvelan -v " + asVersion +
+                                " -n notes -o " + out + " >/dev/null 2>&1";
+        return std::system(run.c_str());
+    };
+    const std::string keys = "cd '" + build.Path() + "' && minisign -G -W -p key.pub -s key.sec";
+    ASSERT_EQ(std::system((keys + " >/dev/null").c_str()), 0);
+    EXPECT_NE(publish("9.9.9.9", "wrong"), 0);
+    EXPECT_FALSE(build.Has("wrong"));
+    ASSERT_EQ(publish(version, "update"), 0);
+    EXPECT_NE(build.Read("update/Selvokari.exe.minisig")
+                  .find("\tfile:Selvokari.exe\tversion:" + version + "\n"),
+              std::string::npos);
     for (const auto& entry : std::filesystem::directory_iterator(build / "update")) {
         const std::string name = entry.path().filename().string();
         server.Serve(ServerPath(name), QByteArray::fromStdString(build.Read("update/" + name)));
     }
     const std::string publicKeyFile = build.Read("key.pub");
     target.publicKey = publicKeyFile.substr(publicKeyFile.find('\n') + 1);
+    target.runningVersion = QStringLiteral("2.0.0.0");
 
     RunCheck();
 
     ASSERT_EQ(dialogs.Texts().size(), 3u);
     EXPECT_EQ(dialogs.boxes[1].text,
-              M4(QString::fromUtf8(kRunningVersion), QStringLiteral("2.2.1.2\nNeu: schneller\n")));
+              M4(target.runningVersion, QString::fromStdString(version + "\nNeu: schneller\n")));
     EXPECT_EQ(dialogs.boxes[2].text, M7);
-    EXPECT_EQ(dir.Read(kProgramName), kNewProgram);
+    EXPECT_EQ(dir.Read(kProgramName), build.Read("morvelan"));
 }
 
 // Closing the main window hands over to the fetched updater only with the flag 1010 and
@@ -475,7 +501,8 @@ TEST_F(UpdateCheck, CloseStartsTheVerifiedUpdaterWithTheProgramPath) {
         target.programPath = folder.Touch("Morvelan", kOldProgram);
         aboutBox->ProgramPath = target.programPath;
         folder.Touch("Updater.exe", c.tampered ? kRecordingUpdater + "#" : kRecordingUpdater);
-        folder.Touch("Updater.exe.minisig", key.Sign(kRecordingUpdater));
+        folder.Touch("Updater.exe.minisig",
+                     key.Sign(kRecordingUpdater, true, ReleaseComment("Updater.exe", kNewVersion)));
         form->UpdateFlag = c.flag;
 
         EXPECT_TRUE(form->close());
@@ -505,4 +532,253 @@ TEST_F(UpdateCheck, FetchedUpdaterIsStartedAtTheClose) {
     QTRY_VERIFY_WITH_TIMEOUT(dir.Has("started"), 10000);
     EXPECT_EQ(dir.Read("started"), program + "\n");
     EXPECT_EQ(dir.Read(Fetched()), kNewProgram);
+}
+
+// A good signature counts only for the file and the version it names: replayed, swapped or
+// unnamed files are refused, and so is a version text without its own signature.
+TEST_F(UpdateCheck, SignatureForAnotherFileOrVersionIsRefused) {
+    const TestSigningKey stranger;
+    const std::string versionFile = "2.2.1.2\r\nNeu: schneller\r\n";
+    const auto signedAs = [&](const std::string& content, const std::string& comment) {
+        return QByteArray::fromStdString(key.Sign(content, true, comment));
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        bool versionRefused; // refused before M4
+    };
+    const std::vector<Case> cases = {
+        {"older signed program replayed", [&] { Publish("Selvokari.exe", kOldProgram, "2.2.1.0"); },
+         false},
+        {"signed updater served as the program",
+         [&] {
+             server.Serve(ServerPath("Selvokari.exe"), kUpdater);
+             server.Serve(ServerPath("Selvokari.exe.minisig"),
+                          signedAs(kUpdater, ReleaseComment("Updater.exe", kNewVersion)));
+         },
+         false},
+        {"program signature without a version",
+         [&] {
+             server.Serve(ServerPath("Selvokari.exe.minisig"),
+                          signedAs(kNewProgram, "timestamp:1765000000\tfile:Selvokari.exe"));
+         },
+         false},
+        {"program signature naming the file twice",
+         [&] {
+             server.Serve(ServerPath("Selvokari.exe.minisig"),
+                          signedAs(kNewProgram, ReleaseComment("Selvokari.exe", kNewVersion) +
+                                                    "\tfile:Updater.exe"));
+         },
+         false},
+        {"forged version text under the real signature",
+         [&] { server.Serve(ServerPath(kVersionFile), "2.2.1.0\r\n"); }, true},
+        {"unsigned version file", [&] { server.Remove(ServerPath("KQSelvokariversion.minisig")); },
+         true},
+        {"version file signed by another key",
+         [&] {
+             server.Serve(ServerPath("KQSelvokariversion.minisig"),
+                          QByteArray::fromStdString(stranger.Sign(
+                              versionFile, true, ReleaseComment(kVersionFile, kNewVersion))));
+         },
+         true},
+        {"version file signed for another version",
+         [&] {
+             server.Serve(ServerPath("KQSelvokariversion.minisig"),
+                          signedAs(versionFile, ReleaseComment(kVersionFile, "2.2.1.3")));
+         },
+         true},
+        {"version file signed as another file",
+         [&] {
+             server.Serve(ServerPath("KQSelvokariversion.minisig"),
+                          signedAs(versionFile, ReleaseComment("Selvokari.exe", kNewVersion)));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishRelease();
+        c.arrange();
+        dialogs.boxes.clear();
+        server.requests.clear();
+        form->UpdateFlag = kStartUpdaterAtClose;
+
+        RunCheck();
+
+        const std::vector<QString> texts = dialogs.Texts();
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), M10);
+        EXPECT_EQ(dialogs.boxes.back().kind, BoxKind::Error);
+        EXPECT_EQ(texts.size(), c.versionRefused ? 2u : 3u);
+        EXPECT_EQ(form->UpdateFlag, 0);
+        EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
+        EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
+        if (c.versionRefused) {
+            for (const auto& request : server.requests) {
+                EXPECT_NE(request.path, "/update/Selvokari.exe");
+            }
+        }
+    }
+}
+
+// Every transfer ends: too long a body, too long an announced length, a body without end
+// and one that comes too slowly. What was written of the program stays in its own file.
+TEST_F(UpdateCheck, BoundedTransfers) {
+    const std::string body(1000, 'p');
+    HttpTestServer::Answer huge;
+    huge.body = QByteArray::fromStdString(body);
+    huge.announcedLength = qint64{1} << 40;
+    HttpTestServer::Answer endless;
+    endless.mode = HttpTestServer::Mode::Endless;
+    HttpTestServer::Answer trickle;
+    trickle.body = QByteArray::fromStdString(body);
+    trickle.mode = HttpTestServer::Mode::Trickle;
+    trickle.trickleMs = 20;
+    constexpr qint64 kSmallCap = 1024 * 1024;
+    constexpr int kShortDeadlineMs = 1500;
+
+    struct Case {
+        const char* name;
+        const char* file; // the file that is answered so
+        HttpTestServer::Answer answer;
+        QString message;
+        std::size_t maxFetched; // how much of the program may be written
+    };
+    const std::vector<Case> cases = {
+        {"huge announced length", "Selvokari.exe", huge, M6, 0},
+        {"endless program", "Selvokari.exe", endless, M6, static_cast<std::size_t>(kSmallCap)},
+        {"trickling program", "Selvokari.exe", trickle, M6, body.size() - 1},
+        {"endless version file", kVersionFile, endless, M2, 0},
+        {"trickling version file", kVersionFile, trickle, M2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PublishRelease();
+        server.Set(ServerPath(c.file), c.answer);
+        target.maxProgramBytes = kSmallCap;
+        target.transfer.totalMs = kShortDeadlineMs;
+        dialogs.boxes.clear();
+        form->UpdateFlag = kStartUpdaterAtClose;
+
+        RunCheck();
+
+        ASSERT_FALSE(dialogs.boxes.empty());
+        EXPECT_EQ(dialogs.boxes.back().text, c.message);
+        EXPECT_EQ(dialogs.boxes.back().kind, BoxKind::Error);
+        EXPECT_EQ(form->UpdateFlag, kStartUpdaterAtClose);
+        EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
+        if (c.message == M6) {
+            EXPECT_EQ(dir.Names(), (std::set<std::string>{kProgramName, Fetched()}));
+            EXPECT_LE(dir.Read(Fetched()).size(), c.maxFetched);
+            std::filesystem::remove(dir / Fetched());
+        } else {
+            EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
+        }
+    }
+}
+
+// A disk that fills up during the transfer is reported as what it is, not as a server fault.
+TEST_F(UpdateCheck, FullDiskIsReportedAsSuch) {
+    class FullDiskFiles : public UpdateFiles {
+      public:
+        int Write(int, const char*, std::size_t) override { return ENOSPC; }
+    };
+    FullDiskFiles full;
+    files = &full;
+    PublishRelease();
+    form->UpdateFlag = kStartUpdaterAtClose;
+
+    RunCheck();
+
+    ASSERT_EQ(dialogs.boxes.size(), 3u);
+    EXPECT_TRUE(dialogs.boxes[2].generalError);
+    EXPECT_EQ(dialogs.boxes[2].text, QString::fromUtf8("Zu wenig Speicherplatz"));
+    EXPECT_EQ(form->UpdateFlag, kStartUpdaterAtClose);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{kProgramName, Fetched()}));
+    EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
+}
+
+// Whatever holds the download's name, a link included, goes before the download is written:
+// nothing is written through it, outside the program's folder.
+TEST_F(UpdateCheck, LinkInTheDownloadsPlaceWritesNothingOutside) {
+    struct Case {
+        const char* name;
+        bool updater; // the link holds the updater's name, else the program download's
+        std::function<std::string(const TempDir&)> target;
+    };
+    const std::vector<Case> cases = {
+        {"dangling link", false, [](const TempDir& outside) { return outside / "planted"; }},
+        {"link to a folder", false,
+         [](const TempDir& outside) { return outside.MakeFolder("folder"); }},
+        {"link to a file", false,
+         [](const TempDir& outside) { return outside.Touch("victim", "keep"); }},
+        {"dangling link for the updater", true,
+         [](const TempDir& outside) { return outside / "planted"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir outside;
+        ProgramStaysFiles staying(program);
+        files = c.updater ? static_cast<UpdateFiles*>(&staying) : &realFiles;
+        PublishRelease();
+        dialogs.boxes.clear();
+        const std::string linkName = c.updater ? std::string("Updater.exe") : Fetched();
+        ASSERT_EQ(::symlink(c.target(outside).c_str(), (dir / linkName).c_str()), 0);
+        const std::set<std::string> outsideBefore = outside.Names();
+
+        RunCheck();
+
+        ASSERT_EQ(dialogs.boxes.size(), 3u);
+        EXPECT_EQ(dialogs.boxes[2].text, c.updater ? M9 : M7);
+        EXPECT_EQ(outside.Names(), outsideBefore);
+        if (outside.Has("victim")) {
+            EXPECT_EQ(outside.Read("victim"), "keep");
+        }
+        if (outside.Has("folder")) {
+            EXPECT_TRUE(std::filesystem::is_empty(outside / "folder"));
+        }
+        EXPECT_EQ(dir.Read(c.updater ? "Updater.exe" : kProgramName),
+                  c.updater ? kUpdater : kNewProgram);
+        EXPECT_FALSE(std::filesystem::is_symlink(dir / linkName));
+        // Back to the start for the next round.
+        for (const std::string& name : dir.Names()) {
+            std::filesystem::remove(dir / name);
+        }
+        dir.Touch(kProgramName, kOldProgram);
+    }
+}
+
+// A copy built without an update server or key says so at once and asks no server.
+TEST_F(UpdateCheck, UnconfiguredCopySaysSoAtOnce) {
+    const QString notConfigured = QString::fromUtf8(
+        "Dieses Programm ist nicht für Online-Updates eingerichtet.\r\n\r\nNeue Versionen "
+        "bekommen Sie dort, wo Sie es installiert haben,\r\nz. B. über die Paketverwaltung.");
+    struct Case {
+        const char* name;
+        QString baseUrl;
+        std::string publicKey;
+    };
+    const std::vector<Case> cases = {
+        {"no key", server.BaseUrl(), ""},
+        {"malformed key", server.BaseUrl(), "RWQ"},
+        {"no address", "", key.PublicKeyLine()},
+        {"address without a host", "http:///update/", key.PublicKeyLine()},
+        {"not a web address", "file:///srv/update/", key.PublicKeyLine()},
+    };
+    PublishRelease();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.boxes.clear();
+        target.baseUrl = c.baseUrl;
+        target.publicKey = c.publicKey;
+        form->UpdateFlag = kStartUpdaterAtClose;
+
+        RunCheck();
+
+        ASSERT_EQ(dialogs.Texts(), std::vector<QString>{notConfigured});
+        EXPECT_EQ(dialogs.boxes[0].kind, BoxKind::Information);
+        EXPECT_EQ(dialogs.boxes[0].buttons, BoxButtons::Ok);
+        EXPECT_TRUE(server.requests.empty());
+        EXPECT_EQ(form->UpdateFlag, kStartUpdaterAtClose);
+        EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
+    }
 }

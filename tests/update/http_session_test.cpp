@@ -61,6 +61,19 @@ TEST(HttpSession, FailedTransfers) {
     error.body = "server error page";
     server.Set("/update/error", error);
     server.Serve("/update/big", QByteArray(2000, 'b'));
+    HttpTestServer::Answer announcedBig;
+    announcedBig.body = "small";
+    announcedBig.announcedLength = qint64{1} << 40;
+    server.Set("/update/announced-big", announcedBig);
+    HttpTestServer::Answer endless;
+    endless.mode = HttpTestServer::Mode::Endless;
+    server.Set("/update/endless", endless);
+    HttpTestServer::Answer trickle;
+    trickle.body = QByteArray(1000, 't');
+    trickle.mode = HttpTestServer::Mode::Trickle;
+    trickle.trickleMs = 20;
+    server.Set("/update/trickle", trickle);
+    const TransferLimits shortDeadline{HttpSession::kDefaultLimits.noDataMs, 1000};
 
     // A port nobody listens on.
     QTcpServer closed;
@@ -73,6 +86,7 @@ TEST(HttpSession, FailedTransfers) {
         QUrl url;
         qint64 maxBytes;
         bool bodyMayArrive; // a cut body arrives in part
+        TransferLimits limits = HttpSession::kDefaultLimits;
     };
     const std::vector<Case> cases = {
         {"404", At(server, "missing"), -1, false},
@@ -80,16 +94,22 @@ TEST(HttpSession, FailedTransfers) {
         {"500", At(server, "error"), -1, false},
         {"body cut short", At(server, "cut"), -1, true},
         {"longer than allowed", At(server, "big"), 1000, true},
+        {"announced longer than allowed", At(server, "announced-big"), 1000, false},
+        {"endless body", At(server, "endless"), 100000, true},
+        {"not finished in time", At(server, "trickle"), -1, true, shortDeadline},
         {"connection refused", QUrl(refused), -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        HttpSession session;
+        HttpSession session(c.limits);
         QByteArray body;
         const FetchResult result = session.GetBytes(c.url, body, c.maxBytes);
         EXPECT_EQ(result.outcome, FetchResult::Outcome::Failed) << result.detail.toStdString();
         if (!c.bodyMayArrive) {
-            EXPECT_TRUE(body.isEmpty()) << "an error page must not count as the file";
+            EXPECT_TRUE(body.isEmpty()) << "nothing of a refused answer reaches the file";
+        }
+        if (c.maxBytes >= 0) {
+            EXPECT_LE(body.size(), c.maxBytes);
         }
     }
     // The redirect was not followed.

@@ -119,6 +119,30 @@ TEST(Minisign, PublicKeyLine) {
     EXPECT_FALSE(ParseMinisignPublicKey(wrongAlgorithm));
 }
 
+// A file larger than one piece of reading, checked without holding it in memory: every
+// byte counts, and a good signature hands out its trusted comment.
+TEST(Minisign, LargeFileIsCheckedPieceByPiece) {
+    const TestSigningKey signer;
+    TempDir dir;
+    std::string content(3 * 64 * 1024 + 7, '\0');
+    for (std::size_t i = 0; i < content.size(); ++i) {
+        content[i] = static_cast<char>(i * 131 % 251);
+    }
+    const std::string path = dir.Touch("program", content);
+    const std::string signature = signer.Sign(content, true, "file:program\tversion:1");
+    std::string comment;
+    EXPECT_EQ(CheckMinisignSignatureOfFile(KeyOf(signer), signature, path, &comment), "");
+    EXPECT_EQ(comment, "file:program\tversion:1");
+    for (const std::size_t at : {std::size_t{0}, std::size_t{64 * 1024}, content.size() - 1}) {
+        SCOPED_TRACE(at);
+        dir.Touch("program", Flip(content, at));
+        comment.clear();
+        EXPECT_EQ(CheckMinisignSignatureOfFile(KeyOf(signer), signature, path, &comment),
+                  "signature does not match the file");
+        EXPECT_EQ(comment, "") << "a refused signature vouches for nothing";
+    }
+}
+
 TEST(Minisign, FileThatCannotBeReadFails) {
     const TestSigningKey signer;
     TempDir dir;
@@ -156,9 +180,15 @@ TEST(Minisign, SignaturesOfTheMinisignTool) {
 
     for (const char* signature : {"ed.minisig", "legacy.minisig"}) {
         SCOPED_TRACE(signature);
-        EXPECT_EQ(CheckMinisignSignatureOfFile(*key, dir.Read(signature), file), "");
+        EXPECT_EQ(CheckMinisignSignature(*key, dir.Read(signature), kContent), "");
         EXPECT_EQ(CheckMinisignSignature(*key, dir.Read(signature), Flip(kContent, 3)),
                   "signature does not match the file");
     }
+    // A file is read piece by piece, which only the prehashed form allows.
+    std::string trusted;
+    EXPECT_EQ(CheckMinisignSignatureOfFile(*key, dir.Read("ed.minisig"), file, &trusted), "");
+    EXPECT_EQ(trusted, "version 2.2.1.2");
+    EXPECT_EQ(CheckMinisignSignatureOfFile(*key, dir.Read("legacy.minisig"), file),
+              "legacy signature: a file is checked only against a prehashed one");
     EXPECT_NE(dir.Read("ed.minisig").find("\nRU"), std::string::npos) << "prehashed format";
 }

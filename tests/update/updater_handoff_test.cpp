@@ -14,6 +14,11 @@
 #include "update/updater_handoff.h"
 
 namespace {
+// A signature for the updater, as the publishing script makes it.
+std::string SignUpdater(const TestSigningKey& key, const std::string& content) {
+    return key.Sign(content, true, ReleaseComment("Updater.exe", "2.2.1.2"));
+}
+
 // Waits until the started updater has written its record (or ten seconds have passed).
 bool WaitFor(const TempDir& dir, const std::string& name) {
     const QDeadlineTimer deadline(10000);
@@ -29,7 +34,7 @@ TEST(UpdaterHandoff, StartsTheVerifiedUpdaterWithTheProgramPath) {
     const TestSigningKey key;
     const std::string program = dir.Touch("Mein Programm", "program");
     dir.Touch("Updater.exe", kRecordingUpdater);
-    dir.Touch("Updater.exe.minisig", key.Sign(kRecordingUpdater));
+    dir.Touch("Updater.exe.minisig", SignUpdater(key, kRecordingUpdater));
     UpdateFiles files;
 
     EXPECT_TRUE(StartVerifiedUpdater(program, key.PublicKeyLine(), files));
@@ -50,10 +55,18 @@ TEST(UpdaterHandoff, StartsNothingThatDoesNotVerify) {
     std::string changed = kRecordingUpdater;
     changed[3] = 'X';
     const std::vector<Case> cases = {
-        {"changed after the check", changed, key.Sign(kRecordingUpdater), key.PublicKeyLine()},
+        {"changed after the check", changed, SignUpdater(key, kRecordingUpdater),
+         key.PublicKeyLine()},
         {"no kept signature", kRecordingUpdater, "", key.PublicKeyLine()},
-        {"another key", kRecordingUpdater, stranger.Sign(kRecordingUpdater), key.PublicKeyLine()},
-        {"no key built in", kRecordingUpdater, key.Sign(kRecordingUpdater), ""},
+        {"another key", kRecordingUpdater, SignUpdater(stranger, kRecordingUpdater),
+         key.PublicKeyLine()},
+        {"no key built in", kRecordingUpdater, SignUpdater(key, kRecordingUpdater), ""},
+        {"signed as another file", kRecordingUpdater,
+         key.Sign(kRecordingUpdater, true, ReleaseComment("Selvokari.exe", "2.2.1.2")),
+         key.PublicKeyLine()},
+        {"legacy signature", kRecordingUpdater,
+         key.Sign(kRecordingUpdater, false, ReleaseComment("Updater.exe", "2.2.1.2")),
+         key.PublicKeyLine()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

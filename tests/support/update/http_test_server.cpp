@@ -2,9 +2,13 @@
 #include "support/update/http_test_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
+#include <memory>
 
 namespace {
 const QByteArray kHeaderEnd = "\r\n\r\n";
+// The endless sender tops the socket up while less than this waits to be sent.
+constexpr qint64 kEndlessBacklog = 1024 * 1024;
 
 QByteArray Reason(int status) {
     switch (status) {
@@ -95,7 +99,11 @@ void HttpTestServer::Respond(QTcpSocket* socket, const Request& request) {
     }
     QByteArray head =
         "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + Reason(answer.status) + "\r\n";
-    head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    if (answer.mode != Mode::Endless) {
+        const qint64 length =
+            answer.announcedLength >= 0 ? answer.announcedLength : qint64{answer.body.size()};
+        head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    }
     head += "Content-Type: application/octet-stream\r\nConnection: close\r\n";
     if (!answer.location.isEmpty()) {
         head += "Location: " + answer.location + "\r\n";
@@ -105,6 +113,32 @@ void HttpTestServer::Respond(QTcpSocket* socket, const Request& request) {
     }
     head += "\r\n";
     socket->write(head);
+    if (answer.mode == Mode::Endless) {
+        const QByteArray piece = answer.body.isEmpty() ? QByteArray(64 * 1024, 'e') : answer.body;
+        const auto feed = [socket, piece] {
+            while (socket->state() == QAbstractSocket::ConnectedState &&
+                   socket->bytesToWrite() < kEndlessBacklog) {
+                socket->write(piece);
+            }
+        };
+        connect(socket, &QTcpSocket::bytesWritten, socket, feed);
+        feed();
+        return;
+    }
+    if (answer.mode == Mode::Trickle) {
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = answer.body] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(answer.trickleMs);
+        return;
+    }
     if (answer.mode == Mode::CutShort) {
         socket->write(answer.body.left(answer.body.size() / 2));
         socket->flush();

@@ -1,6 +1,7 @@
 // A small HTTP server for tests on a loopback port, serving files from memory. It can also
-// answer with another status, a redirect, stall, cut a body short, and set a cookie; it
-// records every request so that tests can look at the headers that came.
+// answer with another status, a redirect, stall, cut a body short, send without end or
+// byte by byte, announce a length of its choosing, and set a cookie; it records every
+// request so that tests can look at the headers that came.
 #pragma once
 
 #include <QByteArray>
@@ -20,6 +21,8 @@ class HttpTestServer : public QObject {
         Normal,
         Stall,    // reads the request and never answers
         CutShort, // announces the whole body, sends half of it and hangs up
+        Endless,  // announces no length and sends the body again and again
+        Trickle,  // sends the body one byte every trickleMs
     };
     struct Answer {
         int status = 200;
@@ -27,6 +30,8 @@ class HttpTestServer : public QObject {
         QByteArray location;  // sent as Location (for redirects)
         QByteArray setCookie; // sent as Set-Cookie
         Mode mode = Mode::Normal;
+        qint64 announcedLength = -1; // sent as Content-Length; -1: the body's size
+        int trickleMs = 100;
     };
     struct Request {
         QByteArray method;

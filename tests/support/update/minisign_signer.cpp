@@ -14,6 +14,10 @@ std::string Base64(std::string_view bytes) {
     return std::string(text.data());
 }
 
+std::string ReleaseComment(std::string_view file, std::string_view version) {
+    return "timestamp:1765000000\tfile:" + std::string(file) + "\tversion:" + std::string(version);
+}
+
 TestSigningKey::TestSigningKey() {
     if (sodium_init() < 0) {
         throw std::runtime_error("libsodium could not be initialised");

@@ -25,5 +25,9 @@ class TestSigningKey {
     std::array<unsigned char, 64> secret_{};
 };
 
+// The trusted comment our publishing script writes: the file's name on the server and the
+// version it belongs to.
+std::string ReleaseComment(std::string_view file, std::string_view version);
+
 // The base64 text of bytes, standard alphabet with padding.
 std::string Base64(std::string_view bytes);
