@@ -43,4 +43,9 @@ void TAboutBox::CheckForUpdate() {
     RunUpdateCheck(target, prompter, Update.files != nullptr ? *Update.files : realFiles,
                    Update.pacer != nullptr ? *Update.pacer : loopPacer,
                    Update.updateFlag != nullptr ? *Update.updateFlag : flagWithoutWindow);
+    // The dialogue was the box's: it ends with the box in front, whatever the user clicked
+    // meanwhile.
+    if (isVisible()) {
+        ShowInFront();
+    }
 }

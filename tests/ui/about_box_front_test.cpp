@@ -39,13 +39,14 @@ TEST_F(AboutBoxInFront, UpdateMessagesBelongToTheBoxAndLeaveItInFront) {
         box.Update.publicKey = c.configured ? key.PublicKeyLine() : std::string();
 
         form->Info1->trigger();
-        QTRY_COMPARE(QApplication::activeWindow(), &box);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &box; }));
         ASSERT_NE(box.windowHandle(), nullptr);
         EXPECT_EQ(box.windowHandle()->transientParent(), form->windowHandle());
 
         QWidget* owner = nullptr;
         QTimer::singleShot(0, [&owner] {
-            QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+            ASSERT_TRUE(
+                QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }));
             auto* message = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             ASSERT_NE(message, nullptr);
             owner = message->parentWidget();
@@ -56,7 +57,7 @@ TEST_F(AboutBoxInFront, UpdateMessagesBelongToTheBoxAndLeaveItInFront) {
         EXPECT_EQ(owner, &box);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_TRUE(box.isVisible());
-        QTRY_COMPARE(QApplication::activeWindow(), &box);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &box; }));
         EXPECT_TRUE(server.requests.empty());
         form->AboutBox = nullptr;
     }

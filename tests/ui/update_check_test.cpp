@@ -509,7 +509,7 @@ TEST_F(UpdateCheck, CloseStartsTheVerifiedUpdaterWithTheProgramPath) {
 
         EXPECT_EQ(Executable(folder / "Updater.exe"), c.started);
         if (c.started) {
-            QTRY_VERIFY_WITH_TIMEOUT(folder.Has("started"), 10000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return folder.Has("started"); }, 10000));
             EXPECT_EQ(folder.Read("started"), target.programPath + "\n");
         } else {
             EXPECT_FALSE(folder.Has("started"));
@@ -529,7 +529,7 @@ TEST_F(UpdateCheck, FetchedUpdaterIsStartedAtTheClose) {
 
     form->close();
 
-    QTRY_VERIFY_WITH_TIMEOUT(dir.Has("started"), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dir.Has("started"); }, 10000));
     EXPECT_EQ(dir.Read("started"), program + "\n");
     EXPECT_EQ(dir.Read(Fetched()), kNewProgram);
 }
