@@ -43,8 +43,8 @@ double SecondsOf(const auto& work) {
 
 int main() {
     TempDir dir;
-    const bool tmpfs = ::geteuid() == 0 && ::mount("morvelan-bench", dir.Path().c_str(), "tmpfs",
-                                                   0, "size=64m") == 0;
+    const bool tmpfs = ::geteuid() == 0 &&
+                       ::mount("morvelan-bench", dir.Path().c_str(), "tmpfs", 0, "size=64m") == 0;
     FileSystem& fs = SystemFileSystem();
     const std::string previous = fs.CurrentFolder();
     if (fs.ChangeFolder(dir.Path()) != 0) {
@@ -85,8 +85,8 @@ int main() {
     }
     std::printf("%s, %d files: prefix %.3f s (%.1f us a file), names back %.3f s (%.1f us a "
                 "file), best of %d\n",
-                tmpfs ? "tmpfs" : "temporary folder (not root: no tmpfs mounted)", kFiles,
-                forward, forward * 1e6 / kFiles, back, back * 1e6 / kFiles, kRounds);
+                tmpfs ? "tmpfs" : "temporary folder (not root: no tmpfs mounted)", kFiles, forward,
+                forward * 1e6 / kFiles, back, back * 1e6 / kFiles, kRounds);
     fs.ChangeFolder(previous);
     if (tmpfs) {
         ::umount2(dir.Path().c_str(), MNT_DETACH);

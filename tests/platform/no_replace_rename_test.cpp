@@ -27,7 +27,8 @@ class Answering : public FileSystem {
     std::string CurrentFolder() override { return real_.CurrentFolder(); }
 
     int RenameWithNoReplaceFlag(const std::string& from, const std::string& to) override {
-        return Call("flag", from, to, [&] { return FileSystem::RenameWithNoReplaceFlag(from, to); });
+        return Call("flag", from, to,
+                    [&] { return FileSystem::RenameWithNoReplaceFlag(from, to); });
     }
     int HardLink(const std::string& from, const std::string& to) override {
         return Call("link", from, to, [&] { return FileSystem::HardLink(from, to); });
@@ -56,7 +57,8 @@ class Answering : public FileSystem {
   private:
     int Call(const std::string& name, const std::string& first, const std::string& second,
              const std::function<int()>& real) {
-        calls.push_back(name + " " + BareName(first) + (second.empty() ? "" : ">" + BareName(second)));
+        calls.push_back(name + " " + BareName(first) +
+                        (second.empty() ? "" : ">" + BareName(second)));
         if (answer) {
             if (const int error = answer(name, first, second)) {
                 return error;
@@ -119,8 +121,9 @@ TEST(NoReplaceRename, EachStepOnlyWhereTheFileSystemRefusesTheOneBefore) {
         {"flag refused, the old name cannot go: the new link goes again",
          "n",
          [](const std::string& name, const std::string& first, const std::string&) {
-             return name == "flag" ? EINVAL : name == "unlink" && BareName(first) == "a" ? EACCES
-                                                                                         : 0;
+             return name == "flag"                               ? EINVAL
+                    : name == "unlink" && BareName(first) == "a" ? EACCES
+                                                                 : 0;
          },
          EACCES,
          {"flag a>n", "link a>n", "unlink a", "unlink n"},
@@ -146,7 +149,10 @@ TEST(NoReplaceRename, EachStepOnlyWhereTheFileSystemRefusesTheOneBefore) {
         {"flag and links refused, the rename fails: the reservation goes again",
          "n",
          [](const std::string& name, const std::string&, const std::string&) {
-             return name == "flag" ? EINVAL : name == "link" ? EPERM : name == "rename" ? EACCES : 0;
+             return name == "flag"     ? EINVAL
+                    : name == "link"   ? EPERM
+                    : name == "rename" ? EACCES
+                                       : 0;
          },
          EACCES,
          {"flag a>n", "link a>n", "reserve n", "rename a>n", "unlink n"},
@@ -186,7 +192,9 @@ TEST(NoReplaceRename, AReservationSomeoneElseReplacedIsTheirs) {
     dir.Touch("theirs", "their content");
     Answering fs;
     fs.answer = RefuseBoth("flag", EINVAL, "link", EPERM);
-    fs.afterReserve = [&] { ASSERT_EQ(::rename((dir / "theirs").c_str(), (dir / "n").c_str()), 0); };
+    fs.afterReserve = [&] {
+        ASSERT_EQ(::rename((dir / "theirs").c_str(), (dir / "n").c_str()), 0);
+    };
 
     EXPECT_EQ(fs.RenameNoReplace(dir / "a", dir / "n"), EEXIST);
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"a", "n"}));

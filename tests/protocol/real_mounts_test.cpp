@@ -86,8 +86,8 @@ class RealMount : public ::testing::TestWithParam<MountKind> {
     }
 
     // TEST, then Rename with the protocol written first, as the window does them.
-    TestRunResult TestAndRename(const TRenameOptions& options, const std::vector<std::string>& names,
-                                RenameRunResult& done) {
+    TestRunResult TestAndRename(const TRenameOptions& options,
+                                const std::vector<std::string>& names, RenameRunResult& done) {
         std::vector<std::string> files;
         std::vector<std::string> rows;
         for (const std::string& name : names) {
@@ -96,8 +96,8 @@ class RealMount : public ::testing::TestWithParam<MountKind> {
             rows.emplace_back();
         }
         TestRunObserver quiet;
-        TestRunResult plan = PlanTestRun(options, files, rows,
-                                         DecodeName(std::to_string(names.size())), fs, quiet);
+        TestRunResult plan =
+            PlanTestRun(options, files, rows, DecodeName(std::to_string(names.size())), fs, quiet);
         WriteRenameProtocol(folder, ProtocolRows(plan.Rows, plan.Excluded), clock, fs);
         RenameRunObserver none;
         done = ExecuteRenames(files, plan.Rows, plan.Excluded, fs, pacer, none);
