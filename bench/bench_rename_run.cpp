@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "platform/pacer.h"
 #include "support/temp_dir.h"
+#include "timing.h"
 
 namespace {
 
@@ -27,17 +28,6 @@ class NoPause : public Pacer {
     void Beep() override {}
     void ProcessEvents() override {}
 };
-
-std::string Counter(int n) {
-    std::string digits = std::to_string(n);
-    return std::string(6 - digits.size(), '0') + digits;
-}
-
-double SecondsOf(const auto& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 } // namespace
 

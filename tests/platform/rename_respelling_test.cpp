@@ -165,37 +165,15 @@ class CaseInsensitiveMount {
     const std::string& WhyNot() const { return whyNot_; }
 
   private:
-    // Runs a program; on failure returns its output (or a note) as the reason.
     std::string Run(const std::vector<std::string>& args) {
-        const std::string output = dir_ / "output";
-        const int status = RunProgram(args, output);
-        if (status == 0) {
-            return {};
-        }
-        std::ifstream in(output);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string reason = args[0] + (status < 0 ? " could not be run" : " failed");
-        if (!text.str().empty()) {
-            reason += ": " + text.str();
-        }
-        while (!reason.empty() && reason.back() == '\n') {
-            reason.pop_back();
-        }
-        std::replace(reason.begin(), reason.end(), '\n', ' ');
-        return reason;
+        return RunForReason(args, dir_ / "output");
     }
     // Makes the image with `mkfs` (its last argument is the image) and mounts it with the
     // given type options.
     std::string FormatAndMount(std::vector<std::string> mkfs,
                                const std::vector<std::string>& type) {
         const std::string image = dir_ / "image";
-        const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const bool sized = fd >= 0 && ::ftruncate(fd, kImageBytes) == 0;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        if (!sized) {
+        if (!MakeImage(image, kImageBytes)) {
             return "cannot make the image";
         }
         mkfs.push_back(image);

@@ -14,7 +14,7 @@ extern char** environ;
 
 namespace {
 
-constexpr off_t kImageBytes = 64 << 20;
+constexpr long long kImageBytes = 64 << 20;
 // A loop device another test takes at the same moment: try the next free one.
 constexpr int kLoopAttempts = 5;
 
@@ -95,10 +95,10 @@ TestMount::~TestMount() {
     }
 }
 
-std::string TestMount::Run(const std::vector<std::string>& args, std::string* output) {
-    const std::string file = dir_ / "output";
-    const int status = RunProgram(args, file);
-    std::string text = ContentOf(file);
+std::string RunForReason(const std::vector<std::string>& args, const std::string& outputFile,
+                         std::string* output) {
+    const int status = RunProgram(args, outputFile);
+    std::string text = ContentOf(outputFile);
     while (!text.empty() && text.back() == '\n') {
         text.pop_back();
     }
@@ -113,15 +113,19 @@ std::string TestMount::Run(const std::vector<std::string>& args, std::string* ou
     return text.empty() ? reason : reason + ": " + text;
 }
 
-// An exFAT image on a loop device, mounted the way Debian mounts a card with exfat-fuse.
-std::string TestMount::MountExfat() {
-    const std::string image = dir_ / "card.img";
-    const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const bool sized = fd >= 0 && ::ftruncate(fd, kImageBytes) == 0;
+bool MakeImage(const std::string& path, long long bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const bool sized = fd >= 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
     if (fd >= 0) {
         ::close(fd);
     }
-    if (!sized) {
+    return sized;
+}
+
+// An exFAT image on a loop device, mounted the way Debian mounts a card with exfat-fuse.
+std::string TestMount::MountExfat() {
+    const std::string image = dir_ / "card.img";
+    if (!MakeImage(image, kImageBytes)) {
         return "cannot make the image";
     }
     if (std::string reason = Run({"mkfs.exfat", image}); !reason.empty()) {

@@ -13,6 +13,15 @@
 // when it cannot be started or does not exit normally).
 int RunProgram(const std::vector<std::string>& args, const std::string& output);
 
+// Runs a program with its output going to the file `outputFile`. Returns empty on success
+// (with the output in `output` when asked), else the reason on one line: the program's name,
+// "failed" or "could not be run", and its output.
+std::string RunForReason(const std::vector<std::string>& args, const std::string& outputFile,
+                         std::string* output = nullptr);
+
+// Makes an empty image file of the given size; false when it cannot.
+bool MakeImage(const std::string& path, long long bytes);
+
 enum class MountKind { ExfatFuse, Bindfs, Tmpfs };
 
 // The kind's name for test labels ("exFAT (FUSE)", "bindfs", "tmpfs").
@@ -30,8 +39,9 @@ class TestMount {
     const std::string& WhyNot() const { return whyNot_; }
 
   private:
-    // Runs a program; returns empty on success, else its output (or a note) as the reason.
-    std::string Run(const std::vector<std::string>& args, std::string* output = nullptr);
+    std::string Run(const std::vector<std::string>& args, std::string* output = nullptr) {
+        return RunForReason(args, dir_ / "output", output);
+    }
     std::string MountExfat();
 
     TempDir dir_;
