@@ -174,7 +174,7 @@ TEST_F(RenameRunTest, ExcludedFileStaysAndItsPairLeavesTheProtocol) {
 // On a card that ignores letter case, "Foto.JPG" -> "Foto.jpg": the file itself answers to
 // the new name, which TEST does not count as a clash, and Rename gives the file its new
 // spelling; with inode numbers per spelling (exFAT through FUSE) as well.
-TEST(CaseOnlyRename, TestReportsTheNameAndRenameRespellsTheFile) {
+TEST(CaseOnlyRename, TestSeesNoClashAndRenameRespellsTheFile) {
     for (const bool fuse : {false, true}) {
         SCOPED_TRACE(fuse ? "an inode number per spelling" : "one inode number per file");
         CaseInsensitiveFolder card;
