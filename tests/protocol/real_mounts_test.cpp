@@ -4,6 +4,7 @@
 // contents come back byte for byte, and a bystander whose name a run targets keeps its
 // content.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -200,15 +201,11 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, RealMount,
                          ::testing::Values(MountKind::ExfatFuse, MountKind::Bindfs,
                                            MountKind::Tmpfs),
                          [](const ::testing::TestParamInfo<MountKind>& info) {
-                             switch (info.param) {
-                             case MountKind::ExfatFuse:
-                                 return "ExfatFuse";
-                             case MountKind::Bindfs:
-                                 return "Bindfs";
-                             case MountKind::Tmpfs:
-                                 return "Tmpfs";
-                             }
-                             return "Unknown";
+                             std::string name = MountKindName(info.param);
+                             std::erase_if(name, [](char c) {
+                                 return !std::isalnum(static_cast<unsigned char>(c));
+                             });
+                             return name;
                          });
 
 } // namespace
