@@ -12,6 +12,7 @@
 #include "engine/duplicate_scan.h"
 #include "engine/test_run.h"
 #include "platform/file_system.h"
+#include "timing.h"
 
 namespace {
 
@@ -32,17 +33,6 @@ class NameSetFolder : public FileSystem {
     int ChangeFolder(const std::string&) override { return 0; }
     std::string CurrentFolder() override { return kFolder; }
 };
-
-std::string Counter(int n) {
-    std::string digits = std::to_string(n);
-    return std::string(6 - digits.size(), '0') + digits;
-}
-
-double SecondsOf(const auto& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 std::vector<std::string> FirstFiles(const std::vector<std::string>& rows, int files) {
     return {rows.begin(), rows.begin() + 2 * files};

@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/name_codec.h"
 #include "platform/paths.h"
+#include "platform/rename_respelling.h"
 
 namespace {
 
@@ -124,7 +125,10 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
         const std::string bareBytes = EncodeName(BareNewName(newName));
         if (newName != oldName) {
             runningNumber = NextRunningNumber(runningNumber, oldName, newName);
-            if (!bareBytes.empty() && !HasNul(bareBytes) && fs.EntryExists(folder + bareBytes)) {
+            // Where letter case is ignored, a new spelling finds the file itself: no clash.
+            const std::string target = folder + bareBytes;
+            if (!bareBytes.empty() && !HasNul(bareBytes) && fs.EntryExists(target) &&
+                !IsOtherSpellingOfItself(fs, selectedFiles[i], target)) {
                 AddPair(errors, bareBytes, kNameExistsMessage);
             }
         }

@@ -6,6 +6,12 @@
 #include <string>
 #include <sys/types.h>
 
+// An empty file a rename made under a free name so that nobody else takes the name.
+struct Reservation {
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -20,8 +26,9 @@ class FileSystem {
     // EntryExists, a dangling link does not count).
     virtual bool ExistsFollowingLinks(const std::string& path);
     // Renames without ever replacing an existing entry. Returns 0 or the error number
-    // (EEXIST when the target is taken).
-    virtual int RenameNoReplace(const std::string& from, const std::string& to) = 0;
+    // (EEXIST when the target is taken). Made of the steps below, each tried only when the
+    // file system refuses the one before (see file_system.cpp).
+    virtual int RenameNoReplace(const std::string& from, const std::string& to);
     // Deletes a file. Returns 0 or the error number.
     virtual int RemoveFile(const std::string& path) = 0;
     // Makes a folder the process's current folder. Returns 0 or the error number.
@@ -37,7 +44,31 @@ class FileSystem {
     // Makes the entries of a folder (an empty path: the current folder) durable, so that
     // renames and new files survive a power cut. Returns 0 or the error number.
     virtual int SyncFolder(const std::string& folder);
+    // Makes an open file's content durable (fsync). Returns 0 or the error number.
+    virtual int SyncFile(int fd);
+    // True when the folder of `path` lists an entry under exactly this name, byte for byte;
+    // also when the folder cannot be read. On a file system that ignores letter case a path
+    // finds an entry spelt otherwise, which the listing tells apart.
+    virtual bool NameListed(const std::string& path);
+
+    // The single calls the no-replace rename is made of; each returns 0 or the error number.
+    // rename with the kernel's no-replace flag (renameat2 RENAME_NOREPLACE):
+    virtual int RenameWithNoReplaceFlag(const std::string& from, const std::string& to);
+    // a second name for a file (link(2)); fails when the new name is taken:
+    virtual int HardLink(const std::string& from, const std::string& to);
+    // an empty file made under a free name (open with O_CREAT|O_EXCL|O_NOFOLLOW), noted in
+    // `reservation` so that it can be recognised later:
+    virtual int Reserve(const std::string& path, Reservation& reservation);
+    // true when `path` still names the empty file `reservation` made:
+    virtual bool StillReserved(const std::string& path, const Reservation& reservation);
+    // the plain rename(2), which replaces a file under the new name:
+    virtual int RenameReplacing(const std::string& from, const std::string& to);
 };
+
+// True for the answers of a file system to a call or flag it does not offer at all (EINVAL,
+// ENOSYS, ENOTSUP): a rename answered so is tried another way, a sync answered so (some FUSE
+// file systems and network shares for a folder) is skipped; any other failure is real.
+bool NotOffered(int error);
 
 // The real file system of this machine.
 FileSystem& SystemFileSystem();

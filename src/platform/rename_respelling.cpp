@@ -5,16 +5,13 @@
 #include <unistd.h>
 
 #include "platform/file_system.h"
+#include "platform/name_codec.h"
+#include "platform/paths.h"
 
 namespace {
 
 // How many fresh names are tried before the detour gives up.
 constexpr int kPassageAttempts = 100;
-
-std::string FolderOf(const std::string& path) {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 std::string PassageName(const std::string& folder) {
     static unsigned counter = 0;
@@ -28,9 +25,20 @@ std::string PassageName(const std::string& folder) {
 
 } // namespace
 
+bool IsOtherSpellingOfItself(FileSystem& fs, const std::string& from, const std::string& to) {
+    if (from == to || FolderOf(from) != FolderOf(to)) {
+        return false;
+    }
+    const std::u32string fromName = DecodeName(BareName(from));
+    const std::u32string toName = DecodeName(BareName(to));
+    return UpperSimple(fromName) == UpperSimple(toName) && fs.EntryExists(from) &&
+           fs.EntryExists(to) && !fs.NameListed(to);
+}
+
 int RenameNoReplaceRespelling(FileSystem& fs, const std::string& from, const std::string& to) {
     const int error = fs.RenameNoReplace(from, to);
-    if (error != EEXIST || from == to || !fs.SameEntry(from, to)) {
+    if (error != EEXIST || from == to ||
+        !(fs.SameEntry(from, to) || IsOtherSpellingOfItself(fs, from, to))) {
         return error;
     }
     const std::string folder = FolderOf(from);

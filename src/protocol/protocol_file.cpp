@@ -115,18 +115,24 @@ void AppendLine(std::string& out, std::string_view line) {
     out.append(kLineEnd);
 }
 
+// Throws a sync's failure. A sync the file system does not offer at all (some FUSE file
+// systems for a folder) is skipped: nothing else would make the data more durable there.
+void ThrowUnlessSynced(int error) {
+    if (error != 0 && !NotOffered(error)) {
+        throw IoError(error);
+    }
+}
+
 // Appends the whole block and syncs it. When any part fails, the file is cut back to its
 // length before the append, so it never ends in a partial line, and the failure is thrown.
 void AppendAllOrNothing(FileSystem& fs, Descriptor& fd, const std::string& block) {
     const off_t before = FileSize(fd.Get());
     try {
         WriteAll(fs, fd.Get(), block);
-        if (::fsync(fd.Get()) != 0) {
-            throw IoError(errno);
-        }
+        ThrowUnlessSynced(fs.SyncFile(fd.Get()));
     } catch (const IoError&) {
         if (::ftruncate(fd.Get(), before) == 0) {
-            ::fsync(fd.Get());
+            fs.SyncFile(fd.Get());
         }
         throw;
     }
@@ -196,10 +202,7 @@ void WriteRenameProtocol(const std::string& folder, const std::vector<std::strin
     try {
         if (created) {
             // The new file's name must be as durable as its content.
-            const int error = fs.SyncFolder(folder);
-            if (error != 0) {
-                throw IoError(error);
-            }
+            ThrowUnlessSynced(fs.SyncFolder(folder));
         }
         AppendAllOrNothing(fs, fd, block);
     } catch (const Failure&) {

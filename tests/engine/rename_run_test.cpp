@@ -171,31 +171,35 @@ TEST_F(RenameRunTest, ExcludedFileStaysAndItsPairLeavesTheProtocol) {
               (std::vector<std::string>{"a", "x", "d", "x"}));
 }
 
-// On a card that ignores letter case, "Foto.JPG" -> "Foto.jpg": TEST reports the name as
-// existing (the file itself answers to it), and Rename gives the file its new spelling.
-TEST(CaseOnlyRename, TestReportsTheNameAndRenameRespellsTheFile) {
-    CaseInsensitiveFolder card;
-    card.Add("Foto.JPG", "photo");
-    card.Add("foto.png", "other");
-    TRenameOptions options; // "JPG" selected and "jpg" typed in its place
-    options.DeleteCount = U"3";
-    options.InsertEnabled = true;
-    options.InsertText = U"jpg";
-    const std::vector<std::string> files = {card.kFolder + "Foto.JPG"};
-    TestRunObserver quiet;
-    const TestRunResult plan = PlanTestRun(options, files, {"Foto.JPG", ""}, U"1", card, quiet);
-    EXPECT_EQ(plan.Rows[1], "Foto.jpg");
-    EXPECT_EQ(plan.ErrorLines,
-              (std::vector<std::string>{"Foto.jpg", "  Existiert im Verzeichnis "}));
+// On a card that ignores letter case, "Foto.JPG" -> "Foto.jpg": the file itself answers to
+// the new name, which TEST does not count as a clash, and Rename gives the file its new
+// spelling; with inode numbers per spelling (exFAT through FUSE) as well.
+TEST(CaseOnlyRename, TestSeesNoClashAndRenameRespellsTheFile) {
+    for (const bool fuse : {false, true}) {
+        SCOPED_TRACE(fuse ? "an inode number per spelling" : "one inode number per file");
+        CaseInsensitiveFolder card;
+        card.inodePerSpelling = fuse;
+        card.Add("Foto.JPG", "photo");
+        card.Add("foto.png", "other");
+        TRenameOptions options; // "JPG" selected and "jpg" typed in its place
+        options.DeleteCount = U"3";
+        options.InsertEnabled = true;
+        options.InsertText = U"jpg";
+        const std::vector<std::string> files = {card.kFolder + "Foto.JPG"};
+        TestRunObserver quiet;
+        const TestRunResult plan = PlanTestRun(options, files, {"Foto.JPG", ""}, U"1", card, quiet);
+        EXPECT_EQ(plan.Rows[1], "Foto.jpg");
+        EXPECT_TRUE(plan.ErrorLines.empty());
 
-    RecordingPacer pacer;
-    RenameRunObserver none;
-    const RenameRunResult result =
-        ExecuteRenames(files, plan.Rows, plan.Excluded, card, pacer, none);
-    EXPECT_EQ(result.Failures, 0);
-    EXPECT_TRUE(result.ErrorLines.empty());
-    EXPECT_EQ(card.Names(), (std::set<std::string>{"Foto.jpg", "foto.png"}));
-    EXPECT_EQ(card.Content("Foto.jpg"), "photo");
+        RecordingPacer pacer;
+        RenameRunObserver none;
+        const RenameRunResult result =
+            ExecuteRenames(files, plan.Rows, plan.Excluded, card, pacer, none);
+        EXPECT_EQ(result.Failures, 0);
+        EXPECT_TRUE(result.ErrorLines.empty());
+        EXPECT_EQ(card.Names(), (std::set<std::string>{"Foto.jpg", "foto.png"}));
+        EXPECT_EQ(card.Content("Foto.jpg"), "photo");
+    }
 }
 
 } // namespace

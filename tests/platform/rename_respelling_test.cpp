@@ -9,19 +9,17 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <optional>
 #include <set>
-#include <spawn.h>
 #include <sstream>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/file_system.h"
 #include "support/case_insensitive_folder.h"
 #include "support/temp_dir.h"
-
-extern char** environ;
+#include "support/test_mount.h"
 
 namespace {
 
@@ -80,29 +78,53 @@ TEST(RenameRespelling, SameFileUnderAnotherSpellingGoesThroughAFreshName) {
          {"IMG_0001.JPG", "b.txt"},
          4},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        CaseInsensitiveFolder card;
-        card.Add("IMG_0001.JPG", "photo");
-        card.Add("b.txt", "other");
-        if (c.refuse) {
-            card.refuse = [&](const std::string& from, const std::string& to) {
-                return c.refuse(from, to, card.renames.size() - 1);
-            };
+    for (const bool fuse : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            SCOPED_TRACE(fuse ? "an inode number per spelling" : "one inode number per file");
+            CaseInsensitiveFolder card;
+            card.inodePerSpelling = fuse;
+            card.Add("IMG_0001.JPG", "photo");
+            card.Add("b.txt", "other");
+            if (c.refuse) {
+                card.refuse = [&](const std::string& from, const std::string& to) {
+                    return c.refuse(from, to, card.renames.size() - 1);
+                };
+            }
+            EXPECT_EQ(RenameNoReplaceRespelling(card, kCard + "IMG_0001.JPG", kCard + c.to),
+                      c.result);
+            EXPECT_EQ(card.Names(), c.namesAfter);
+            EXPECT_EQ(card.renames.size(), c.renames);
+            EXPECT_EQ(card.Content("b.txt"), "other");
+            EXPECT_EQ(card.Content(c.result == 0 ? c.to : "IMG_0001.JPG"), "photo");
+            if (c.renames >= 3) {
+                EXPECT_TRUE(IsPassage(card.renames[1].second));
+            }
+            for (const auto& [from, to] : card.renames) {
+                EXPECT_EQ(from.rfind(kCard, 0), 0u);
+                EXPECT_EQ(to.rfind(kCard, 0), 0u);
+            }
         }
-        EXPECT_EQ(RenameNoReplaceRespelling(card, kCard + "IMG_0001.JPG", kCard + c.to), c.result);
-        EXPECT_EQ(card.Names(), c.namesAfter);
-        EXPECT_EQ(card.renames.size(), c.renames);
-        EXPECT_EQ(card.Content("b.txt"), "other");
-        EXPECT_EQ(card.Content(c.result == 0 ? c.to : "IMG_0001.JPG"), "photo");
-        if (c.renames >= 3) {
-            EXPECT_TRUE(IsPassage(card.renames[1].second));
-        }
-        for (const auto& [from, to] : card.renames) {
-            EXPECT_EQ(from.rfind(kCard, 0), 0u);
-            EXPECT_EQ(to.rfind(kCard, 0), 0u);
-        }
-    }
+}
+
+// A file left under a fresh name by an earlier detour (both its ways on were blocked)
+// does not block the next respelling: every detour takes a name of its own.
+TEST(RenameRespelling, ALeftoverFreshNameDoesNotBlockTheNextRespelling) {
+    CaseInsensitiveFolder card;
+    card.Add("A.JPG", "first");
+    card.Add("B.JPG", "second");
+    card.refuse = [](const std::string& from, const std::string&) {
+        return IsPassage(from) ? EACCES : 0;
+    };
+    EXPECT_EQ(RenameNoReplaceRespelling(card, kCard + "A.JPG", kCard + "a.jpg"), EACCES);
+    const std::string leftover = card.renames[1].second.substr(kCard.size());
+    ASSERT_EQ(card.Names(), (std::set<std::string>{leftover, "B.JPG"}));
+
+    card.refuse = nullptr;
+    EXPECT_EQ(RenameNoReplaceRespelling(card, kCard + "B.JPG", kCard + "b.jpg"), 0);
+    EXPECT_EQ(card.Names(), (std::set<std::string>{leftover, "b.jpg"}));
+    EXPECT_EQ(card.Content(leftover), "first");
+    EXPECT_EQ(card.Content("b.jpg"), "second");
 }
 
 // Two hard links are one file under two names too, yet the second name is no spelling of
@@ -115,29 +137,6 @@ TEST(RenameRespelling, AHardLinkIsNeverReplaced) {
     EXPECT_EQ(RenameNoReplaceRespelling(SystemFileSystem(), dir / "a.txt", dir / "b.txt"), EEXIST);
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"a.txt", "b.txt"}));
     EXPECT_EQ(dir.Read("a.txt"), "same file");
-}
-
-// Runs a program with its output going to `output`; returns its exit status (-1 when it
-// cannot be started).
-int RunProgram(const std::vector<std::string>& args, const std::string& output) {
-    std::vector<char*> argv;
-    for (const std::string& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    pid_t pid = 0;
-    const int spawned = ::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) {
-        return -1;
-    }
-    return WEXITSTATUS(status);
 }
 
 // A small image with a file system that ignores letter case, loop-mounted in a temporary
@@ -166,37 +165,15 @@ class CaseInsensitiveMount {
     const std::string& WhyNot() const { return whyNot_; }
 
   private:
-    // Runs a program; on failure returns its output (or a note) as the reason.
     std::string Run(const std::vector<std::string>& args) {
-        const std::string output = dir_ / "output";
-        const int status = RunProgram(args, output);
-        if (status == 0) {
-            return {};
-        }
-        std::ifstream in(output);
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string reason = args[0] + (status < 0 ? " could not be run" : " failed");
-        if (!text.str().empty()) {
-            reason += ": " + text.str();
-        }
-        while (!reason.empty() && reason.back() == '\n') {
-            reason.pop_back();
-        }
-        std::replace(reason.begin(), reason.end(), '\n', ' ');
-        return reason;
+        return RunForReason(args, dir_ / "output");
     }
     // Makes the image with `mkfs` (its last argument is the image) and mounts it with the
     // given type options.
     std::string FormatAndMount(std::vector<std::string> mkfs,
                                const std::vector<std::string>& type) {
         const std::string image = dir_ / "image";
-        const int fd = ::open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const bool sized = fd >= 0 && ::ftruncate(fd, kImageBytes) == 0;
-        if (fd >= 0) {
-            ::close(fd);
-        }
-        if (!sized) {
+        if (!MakeImage(image, kImageBytes)) {
             return "cannot make the image";
         }
         mkfs.push_back(image);
@@ -279,17 +256,26 @@ std::string ContentOf(const std::string& path) {
 }
 
 TEST(RenameRespelling, OnARealCaseInsensitiveFileSystem) {
-    CaseInsensitiveMount mount;
-    if (mount.Folder().empty()) {
-        GTEST_SKIP() << "no case-insensitive file system can be mounted here: " << mount.WhyNot();
+    // An exFAT card through FUSE, where each spelling has an inode number of its own; else
+    // a kernel file system that ignores letter case.
+    TestMount exfat(MountKind::ExfatFuse);
+    std::optional<CaseInsensitiveMount> mount;
+    if (exfat.Folder().empty()) {
+        mount.emplace();
+        if (mount->Folder().empty()) {
+            GTEST_SKIP() << "no case-insensitive file system can be mounted here: "
+                         << exfat.WhyNot() << "; " << mount->WhyNot();
+        }
     }
-    const std::string folder = mount.Folder();
+    const std::string folder = mount ? mount->Folder() : exfat.Folder();
     FileSystem& fs = SystemFileSystem();
     std::ofstream(folder + "IMG_0001.JPG") << "photo";
     std::ofstream(folder + "b.txt") << "other";
 
     // What the test run sees, and why a plain no-replace rename cannot do it.
     EXPECT_TRUE(fs.EntryExists(folder + "img_0001.jpg"));
+    EXPECT_TRUE(IsOtherSpellingOfItself(fs, folder + "IMG_0001.JPG", folder + "img_0001.jpg"));
+    EXPECT_FALSE(IsOtherSpellingOfItself(fs, folder + "IMG_0001.JPG", folder + "B.TXT"));
     EXPECT_EQ(fs.RenameNoReplace(folder + "IMG_0001.JPG", folder + "img_0001.jpg"), EEXIST);
 
     EXPECT_EQ(RenameNoReplaceRespelling(fs, folder + "IMG_0001.JPG", folder + "img_0001.jpg"), 0);

@@ -3,15 +3,18 @@
 #include "protocol/protocol_file.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/rename_run.h"
 #include "platform/failure.h"
 #include "platform/name_codec.h"
 #include "support/failing_writes.h"
 #include "support/fixed_clock.h"
+#include "support/recording_pacer.h"
 #include "support/temp_dir.h"
 #include "support/unprivileged_files.h"
 
@@ -208,6 +211,100 @@ TEST(ProtocolFile, ANewProtocolIsMadeDurableWithItsFolderEntry) {
     WriteRenameProtocol(dir.Path(), kGoldenRows, clock, recorder);
     EXPECT_TRUE(recorder.syncedFolders.empty()); // the entry exists already
     EXPECT_EQ(dir.Read("Morvelan.KQ"), kGoldenBlock + kGoldenBlock);
+}
+
+// The block is durable before the first file changes its name: written, synced, and only
+// then renamed; the new names are made durable afterwards.
+TEST(ProtocolFile, TheBlockIsOnDiskBeforeTheFirstRename) {
+    TempDir dir;
+    dir.Touch("Morvelan.KQ", "alt\r\n");
+    dir.Touch("a.jpg", "photo");
+    const std::string previous = SystemFileSystem().CurrentFolder();
+    ASSERT_EQ(SystemFileSystem().ChangeFolder(dir.Path()), 0);
+    FixedClock clock;
+    FailingWrites recorder;
+    const std::vector<std::string> rows = {"a.jpg", "n_a.jpg"};
+    WriteRenameProtocol(dir.Path(), rows, clock, recorder);
+    RecordingPacer pacer;
+    RenameRunObserver quiet;
+    const RenameRunResult done = ExecuteRenames({dir / "a.jpg"}, rows, {}, recorder, pacer, quiet);
+    SystemFileSystem().ChangeFolder(previous);
+
+    EXPECT_EQ(done.Failures, 0);
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{"write", "sync file", "rename", "sync folder"}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"Morvelan.KQ", "n_a.jpg"}));
+}
+
+// A sync the file system does not offer (FUSE mounts may answer EINVAL or ENOSYS) is
+// skipped and the protocol is written; a sync that fails for a real reason stops the run,
+// and the file is as it was before.
+TEST(ProtocolFile, ASyncNotOfferedIsSkippedARealFailureStops) {
+    struct Case {
+        const char* label;
+        bool newProtocol;
+        int syncFile;
+        int syncFolder;
+        int thrown; // 0: written
+    };
+    const Case cases[] = {
+        {"file sync not offered", false, EINVAL, 0, 0},
+        {"folder sync not offered, new protocol", true, 0, ENOSYS, 0},
+        {"neither offered, new protocol", true, ENOTSUP, EINVAL, 0},
+        {"file sync fails", false, EIO, 0, EIO},
+        {"file sync fails, new protocol", true, EIO, 0, EIO},
+        {"folder sync fails, new protocol", true, 0, EIO, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        if (!c.newProtocol) {
+            dir.Touch("Morvelan.KQ", "alt\r\n");
+        }
+        FixedClock clock;
+        FailingWrites fs;
+        fs.syncFileAnswer = c.syncFile;
+        fs.syncFolderAnswer = c.syncFolder;
+        int thrown = 0;
+        try {
+            WriteRenameProtocol(dir.Path(), kGoldenRows, clock, fs);
+        } catch (const IoError& e) {
+            thrown = e.ErrorNumber();
+        }
+        EXPECT_EQ(thrown, c.thrown);
+        const std::string before = c.newProtocol ? "" : "alt\r\n";
+        if (c.thrown == 0) {
+            EXPECT_EQ(dir.Read("Morvelan.KQ"), before + kGoldenBlock);
+        } else if (c.newProtocol) {
+            EXPECT_TRUE(dir.Names().empty());
+        } else {
+            EXPECT_EQ(dir.Read("Morvelan.KQ"), before);
+        }
+    }
+}
+
+// The append that created the protocol fails, and by then another process has put a file
+// of its own under the name: that file is not removed.
+TEST(ProtocolFile, AFailedFirstAppendRemovesOnlyTheFileItCreated) {
+    class Replaced : public FailingWrites {
+      public:
+        explicit Replaced(const TempDir& dir) : dir_(dir) {}
+        ssize_t WriteSome(int, const void*, std::size_t) override {
+            ::rename((dir_ / "theirs").c_str(), (dir_ / "Morvelan.KQ").c_str());
+            errno = ENOSPC;
+            return -1;
+        }
+
+      private:
+        const TempDir& dir_;
+    };
+    TempDir dir;
+    dir.Touch("theirs", "their protocol\r\n");
+    FixedClock clock;
+    Replaced fs(dir);
+    EXPECT_THROW(WriteRenameProtocol(dir.Path(), kGoldenRows, clock, fs), IoError);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"Morvelan.KQ"});
+    EXPECT_EQ(dir.Read("Morvelan.KQ"), "their protocol\r\n");
 }
 
 // Whatever holds the protocol's name, only a plain file is read or written: nothing goes

@@ -64,8 +64,15 @@ class CaseInsensitiveFolder : public FileSystem {
         const auto first = entries_.find(Fold(a));
         const auto second = entries_.find(Fold(b));
         return first != entries_.end() && second != entries_.end() &&
-               first->second.inode == second->second.inode;
+               first->second.inode == second->second.inode && (a == b || !inodePerSpelling);
     }
+    bool NameListed(const std::string& path) override {
+        const auto it = entries_.find(Fold(path));
+        return it != entries_.end() && it->second.spelling == path;
+    }
+
+    // Each spelling of a name has an inode number of its own, as exFAT through FUSE gives.
+    bool inodePerSpelling = false;
 
     std::vector<std::pair<std::string, std::string>> renames;
     // Asked before every rename: a non-zero error number refuses it.

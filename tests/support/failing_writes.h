@@ -1,5 +1,6 @@
 // The real file system, except that writes stop after a budget of bytes and then fail the
-// way a full disk does; folder syncs are counted.
+// way a full disk does; syncs can be answered with an error instead. Writes, syncs and
+// renames are logged in order.
 #pragma once
 
 #include <cerrno>
@@ -18,6 +19,7 @@ class FailingWrites : public FileSystem {
     bool IsFile(const std::string& path) override { return real_.IsFile(path); }
     int RenameNoReplace(const std::string& from, const std::string& to) override {
         ++renames;
+        events.emplace_back("rename");
         return real_.RenameNoReplace(from, to);
     }
     int RemoveFile(const std::string& path) override { return real_.RemoveFile(path); }
@@ -28,6 +30,7 @@ class FailingWrites : public FileSystem {
     }
     // Writes at most what is left of the budget; with nothing left, fails.
     ssize_t WriteSome(int fd, const void* data, std::size_t size) override {
+        events.emplace_back("write");
         if (budget_ == 0) {
             errno = errorNumber_;
             return -1;
@@ -41,11 +44,21 @@ class FailingWrites : public FileSystem {
     }
     int SyncFolder(const std::string& folder) override {
         syncedFolders.push_back(folder);
-        return real_.SyncFolder(folder);
+        events.emplace_back("sync folder");
+        return syncFolderAnswer != 0 ? syncFolderAnswer : real_.SyncFolder(folder);
+    }
+    int SyncFile(int fd) override {
+        events.emplace_back("sync file");
+        return syncFileAnswer != 0 ? syncFileAnswer : real_.SyncFile(fd);
     }
 
     int renames = 0;
     std::vector<std::string> syncedFolders;
+    // "write", "sync file", "sync folder", "rename", as they came.
+    std::vector<std::string> events;
+    // Non-zero: the error every sync of that kind answers.
+    int syncFileAnswer = 0;
+    int syncFolderAnswer = 0;
 
   private:
     FileSystem& real_ = SystemFileSystem();
