@@ -107,6 +107,11 @@ int FileSystem::SyncFolder(const std::string& folder) {
     return error;
 }
 
+long FileSystem::NameMax(const std::string& folder) {
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? limit : -1;
+}
+
 FileSystem& SystemFileSystem() {
     static PosixFileSystem fs;
     return fs;

@@ -37,6 +37,9 @@ class FileSystem {
     // Makes the entries of a folder (an empty path: the current folder) durable, so that
     // renames and new files survive a power cut. Returns 0 or the error number.
     virtual int SyncFolder(const std::string& folder);
+    // The longest name, in bytes, that the file system of this folder takes
+    // (pathconf _PC_NAME_MAX), or -1 when it names no limit or cannot be asked.
+    virtual long NameMax(const std::string& folder);
 };
 
 // The real file system of this machine.
