@@ -1,6 +1,9 @@
 // The renaming loop after a confirmed Rename.
 #include "engine/rename_run.h"
 
+#include <cerrno>
+
+#include "platform/failure.h"
 #include "platform/file_system.h"
 #include "platform/pacer.h"
 #include "platform/paths.h"
@@ -10,6 +13,36 @@ namespace {
 
 bool IsExcluded(const std::vector<bool>& excluded, std::size_t i) {
     return i < excluded.size() && excluded[i];
+}
+
+enum class Outcome { Renamed, Kept, Failed };
+
+struct Attempt {
+    Outcome outcome;
+    std::string reason; // for Failed
+};
+
+Attempt Failed(int error) {
+    return {Outcome::Failed, ReasonText(error)};
+}
+
+// Gives one file its new name (a bare name in `folder`), never replacing another file.
+Attempt RenameOne(FileSystem& fs, const std::string& source, const std::string& folder,
+                  const std::string& newName) {
+    if (newName.empty()) {
+        return {Outcome::Failed, std::string(kEmptyNewNameReason)};
+    }
+    const std::string target = folder + newName;
+    if (target == source) {
+        // Its own name: nothing to do, as long as the file is still there.
+        return fs.EntryExists(source) ? Attempt{Outcome::Kept, {}} : Failed(ENOENT);
+    }
+    if (newName == BareName(source) && fs.SameEntry(source, target)) {
+        // Its own name too, the file merely loaded through a linked folder.
+        return {Outcome::Kept, {}};
+    }
+    const int error = RenameNoReplaceRespelling(fs, source, target);
+    return error == 0 ? Attempt{Outcome::Renamed, {}} : Failed(error);
 }
 
 } // namespace
@@ -31,24 +64,13 @@ RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
             ++result.Failures;
             observer.RenameFailed(nullptr);
         } else {
-            const std::string target = folder + newName;
-            bool renamed;
-            if (!newName.empty() && target == source) {
-                // Its own name: nothing to do, as long as the file is still there.
-                renamed = fs.EntryExists(source);
-            } else if (!newName.empty() && newName == BareName(source) &&
-                       fs.SameEntry(source, target)) {
-                // Its own name too, the file merely loaded through a linked folder.
-                renamed = true;
-            } else {
-                renamed = !newName.empty() && RenameNoReplaceRespelling(fs, source, target) == 0;
-            }
-            if (!renamed) {
+            const Attempt attempt = RenameOne(fs, source, folder, newName);
+            if (attempt.outcome == Outcome::Renamed) {
+                ++result.Renamed;
+            } else if (attempt.outcome == Outcome::Failed) {
                 ++result.Failures;
-                std::string line = BareName(source);
-                line += kRenameFailureSeparator;
-                line += newName;
-                result.ErrorLines.push_back(line);
+                result.ErrorLines.push_back(
+                    RenameFailureLine(BareName(source), newName, attempt.reason));
                 observer.RenameFailed(&result.ErrorLines.back());
             }
         }
@@ -60,6 +82,17 @@ RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
     // nothing left to undo, so it is not reported.
     fs.SyncFolder(folder);
     return result;
+}
+
+std::string RenameFailureLine(const std::string& oldName, const std::string& newName,
+                              std::string_view reason) {
+    std::string line = oldName;
+    line += kRenameFailureSeparator;
+    line += newName;
+    line += kRenameFailureReasonStart;
+    line += reason;
+    line += kRenameFailureReasonEnd;
+    return line;
 }
 
 std::vector<std::string> ProtocolRows(const std::vector<std::string>& rows,

@@ -13,6 +13,11 @@ class Pacer;
 inline constexpr int kRenamePauseMs = 6;
 // Between the old and the new name in the error line of a failed rename.
 inline constexpr std::string_view kRenameFailureSeparator = "  ";
+// After the new name: the reason the rename failed, in brackets.
+inline constexpr std::string_view kRenameFailureReasonStart = "   (";
+inline constexpr std::string_view kRenameFailureReasonEnd = ")";
+// The reason for a file whose new name is empty (no rename is tried).
+inline constexpr std::string_view kEmptyNewNameReason = "Kein neuer Name";
 
 class RenameRunObserver {
   public:
@@ -25,9 +30,18 @@ class RenameRunObserver {
 };
 
 struct RenameRunResult {
-    std::vector<std::string> ErrorLines; // one per failed rename: old + "  " + new
-    int Failures = 0;                    // every file not renamed, excluded ones included
+    // One per failed rename: old + "  " + new + "   (" + reason + ")".
+    std::vector<std::string> ErrorLines;
+    int Failures = 0; // every file not renamed, excluded ones included
+    int Renamed = 0;  // files that bear another name now (kept names do not count)
+
+    // Not one file changed its name: all were excluded or failed, or kept their names.
+    bool NothingRenamed() const { return Renamed == 0; }
 };
+
+// The error line of a failed rename.
+std::string RenameFailureLine(const std::string& oldName, const std::string& newName,
+                              std::string_view reason);
 
 // Renames file i of `selectedFiles` to row 2i+1 of `rows`, resolved in the process's
 // current folder, skipping the files `excluded` marks. A new name that names the file

@@ -45,6 +45,13 @@ void AddPair(std::vector<std::string>& lines, std::string name, std::string_view
 
 } // namespace
 
+std::string NameTooLongMessage(long limit) {
+    std::string message(kNameTooLongStart);
+    message += std::to_string(limit);
+    message += kNameTooLongEnd;
+    return message;
+}
+
 std::u32string StartNumberTextForRun(std::u32string_view startNumberText) {
     if (startNumberText.empty()) {
         return U32(kEmptyStartNumberReplacement);
@@ -86,6 +93,7 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
     }
 
     const std::string folder = fs.CurrentFolder();
+    const long nameMax = fs.NameMax(folder);
     for (std::size_t i = 0; i < fileCount; ++i) {
         observer.ProgressPosition(static_cast<int>(i));
         const std::string oldBytes = BareName(selectedFiles[i]);
@@ -130,6 +138,9 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
             if (!bareBytes.empty() && !HasNul(bareBytes) && fs.EntryExists(target) &&
                 !IsOtherSpellingOfItself(fs, selectedFiles[i], target)) {
                 AddPair(errors, bareBytes, kNameExistsMessage);
+            }
+            if (nameMax > 0 && bareBytes.size() > static_cast<std::size_t>(nameMax)) {
+                AddPair(errors, oldBytes, NameTooLongMessage(nameMax));
             }
         }
         if (HasLineBreak(oldBytes) || HasLineBreak(bareBytes)) {

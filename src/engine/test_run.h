@@ -20,6 +20,11 @@ inline constexpr std::string_view kLineBreakMessage = "  Zeilenumbruch im Namen 
 // The system reads a name only up to a NUL (a pasted text can hold one), so a new name
 // holding NUL would name another file; such a file is reported and left as it is.
 inline constexpr std::string_view kNulMessage = "  Nullzeichen im Namen ";
+// A new name longer than the folder's file system takes (counted in bytes, so an umlaut
+// counts twice): "  Name zu lang (max. " + the limit + " Byte) ", after the old name.
+inline constexpr std::string_view kNameTooLongStart = "  Name zu lang (max. ";
+inline constexpr std::string_view kNameTooLongEnd = " Byte) ";
+std::string NameTooLongMessage(long limit);
 
 // TEST and Rename with an empty name list do nothing but say so in the status label.
 inline constexpr std::string_view kNothingLoadedStatus = " Was soll ich ? ";
@@ -79,8 +84,8 @@ std::u32string BareNewName(std::u32string_view newName);
 
 // Runs the checks and computes the new names. `selectedFiles` are the loaded files' full
 // paths, `rows` the name list as it is, `fileCountText` the file count label's text;
-// existence is tested in the process's current folder. A numeric field that is no
-// integer throws ConvertError.
+// existence and the longest name are asked of the process's current folder. A numeric
+// field that is no integer throws ConvertError.
 TestRunResult PlanTestRun(const TRenameOptions& options,
                           const std::vector<std::string>& selectedFiles,
                           const std::vector<std::string>& rows, std::u32string_view fileCountText,

@@ -1,7 +1,7 @@
 // Byte-exact rows for the list boxes.
 #include "filelist/line_list_model.h"
 
-#include "platform/name_codec.h"
+#include "platform/shown_name.h"
 
 int LineListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : Count();
@@ -11,7 +11,7 @@ QVariant LineListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= Count() || role != Qt::DisplayRole) {
         return {};
     }
-    return BytesToQString(Line(index.row()));
+    return ShownName(Line(index.row()));
 }
 
 void LineListModel::Clear() {

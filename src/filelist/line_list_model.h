@@ -1,5 +1,6 @@
 // The rows behind a list box: byte strings kept exactly as they came (file names, protocol
-// lines, messages), shown decoded. One model row per line, so 200,000 rows cost little.
+// lines, messages), shown decoded, their bidirectional controls made visible. One model
+// row per line, so 200,000 rows cost little.
 #pragma once
 
 #include <QAbstractListModel>

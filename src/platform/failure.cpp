@@ -2,6 +2,7 @@
 #include "platform/failure.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 constexpr const char* kFileNotFound = "Datei nicht gefunden";
@@ -10,6 +11,12 @@ constexpr const char* kTooManyOpenFiles = "Zu viele geöffnete Dateien";
 constexpr const char* kAccessDenied = "Dateizugriff verweigert";
 constexpr const char* kDiskFull = "Zu wenig Speicherplatz";
 constexpr const char* kOtherIoError = "E/A-Fehler ";
+// Reasons a rename meets that the I/O texts above do not tell apart.
+constexpr const char* kNameTaken = "Datei existiert bereits";
+constexpr const char* kNameTooLong = "Dateiname zu lang";
+constexpr const char* kInUse = "Datei wird gerade benutzt";
+constexpr const char* kOtherDrive = "Datei liegt auf einem anderen Dateisystem";
+constexpr const char* kSystemTextStart = ": ";
 } // namespace
 
 std::string IoErrorText(int errorNumber) {
@@ -34,6 +41,28 @@ std::string IoErrorText(int errorNumber) {
     default:
         return kOtherIoError + std::to_string(errorNumber);
     }
+}
+
+std::string ReasonText(int errorNumber) {
+    switch (errorNumber) {
+    case EEXIST:
+    case ENOTEMPTY:
+        return kNameTaken;
+    case ENAMETOOLONG:
+        return kNameTooLong;
+    case EBUSY:
+        return kInUse;
+    case EXDEV:
+        return kOtherDrive;
+    default:
+        break;
+    }
+    std::string text = IoErrorText(errorNumber);
+    if (text.starts_with(kOtherIoError)) {
+        text += kSystemTextStart;
+        text += std::strerror(errorNumber);
+    }
+    return text;
 }
 
 IoError::IoError(int errorNumber) : Failure(IoErrorText(errorNumber)), errorNumber_(errorNumber) {}

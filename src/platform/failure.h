@@ -23,3 +23,8 @@ class IoError : public Failure {
 // The message text for a system error number, in the program's own wording:
 // "Datei nicht gefunden", ..., otherwise "E/A-Fehler %d".
 std::string IoErrorText(int errorNumber);
+
+// The system's reason for a failed operation on a name, in the program's own wording where
+// it has one ("Datei existiert bereits", "Dateiname zu lang", ...), otherwise
+// "E/A-Fehler %d" with the system's own text for the number after it.
+std::string ReasonText(int errorNumber);

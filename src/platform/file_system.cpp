@@ -228,6 +228,11 @@ bool NotOffered(int error) {
     return error == EINVAL || error == ENOSYS || error == ENOTSUP;
 }
 
+long FileSystem::NameMax(const std::string& folder) {
+    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? limit : -1;
+}
+
 FileSystem& SystemFileSystem() {
     static PosixFileSystem fs;
     return fs;

@@ -63,6 +63,9 @@ class FileSystem {
     virtual bool StillReserved(const std::string& path, const Reservation& reservation);
     // the plain rename(2), which replaces a file under the new name:
     virtual int RenameReplacing(const std::string& from, const std::string& to);
+    // The longest name, in bytes, that the file system of this folder takes
+    // (pathconf _PC_NAME_MAX), or -1 when it names no limit or cannot be asked.
+    virtual long NameMax(const std::string& folder);
 };
 
 // True for the answers of a file system to a call or flag it does not offer at all (EINVAL,

@@ -7,9 +7,11 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/failure.h"
+#include "platform/name_codec.h"
 #include "platform/paths.h"
 
 namespace {
@@ -26,9 +28,6 @@ constexpr std::string_view kRenameBackLineStart =
     "°°°  Selvokari  >  > > > > >>> ZURÜCK-BENENNEN  AUSGEFÜHRT  >>  ";
 constexpr std::string_view kRenameBackLineEnd = "  ";
 constexpr mode_t kProtocolMode = 0644;
-// Start of every heading line, in UTF-8 and as protocols in a one-byte code page hold it.
-constexpr std::string_view kMark = "°°°";
-constexpr std::string_view kMarkSingleBytes = "\xB0\xB0\xB0";
 constexpr char kNotAFileStart[] = "Das Protokoll ";
 constexpr char kNotAFileEnd[] =
     " ist keine gewöhnliche Datei (sondern eine Verknüpfung, ein Ordner, eine Pipe oder ein "
@@ -172,6 +171,39 @@ void RemoveCreated(const std::string& path, const Descriptor& fd) {
     }
 }
 
+// Second line of a rename-back block.
+std::string RenameBackLine() {
+    std::string line(kRenameBackLineStart);
+    line += ProtocolFileName;
+    line += kRenameBackLineEnd;
+    return line;
+}
+
+// The literal lines of our own, written in UTF-8 or, as older protocols hold them, in the
+// one-byte code page Windows-1252 (every character of these literals is below U+0100).
+struct ProtocolLineForms {
+    std::string headingStart;
+    std::string signature;
+    std::string renameBack;
+
+    static ProtocolLineForms Utf8() {
+        return {std::string(kHeadingStart), std::string(kSignatureLine), RenameBackLine()};
+    }
+    static ProtocolLineForms SingleBytes() {
+        return {Latin1(kHeadingStart), Latin1(kSignatureLine), Latin1(RenameBackLine())};
+    }
+
+  private:
+    // Text of characters below U+0100 as one byte per character.
+    static std::string Latin1(std::string_view utf8) {
+        std::string bytes;
+        for (const char32_t c : U32(utf8)) {
+            bytes.push_back(static_cast<char>(c));
+        }
+        return bytes;
+    }
+};
+
 } // namespace
 
 std::string ProtocolPath(const std::string& selectedPath) {
@@ -217,10 +249,7 @@ void WriteRenameProtocol(const std::string& folder, const std::vector<std::strin
 void AppendRenameBackBlock(const std::string& protocolPath, Clock& clock, FileSystem& fs) {
     std::string block;
     AppendLine(block, ProtocolHeading(clock));
-    std::string renameBackLine(kRenameBackLineStart);
-    renameBackLine += ProtocolFileName;
-    renameBackLine += kRenameBackLineEnd;
-    AppendLine(block, renameBackLine);
+    AppendLine(block, RenameBackLine());
     // No O_CREAT: a protocol that vanished meanwhile is a failure, not a new file.
     Descriptor fd = OpenProtocol(protocolPath, O_WRONLY | O_APPEND);
     AppendAllOrNothing(fs, fd, block);
@@ -271,8 +300,17 @@ void RefuseProtocolThatIsNoFile(const std::string& protocolPath) {
 }
 
 bool IsHeadingLine(const std::string& line) {
-    const std::string_view view(line);
-    return view.starts_with(kMark) || view.starts_with(kMarkSingleBytes);
+    static const std::vector<ProtocolLineForms> forms = {ProtocolLineForms::Utf8(),
+                                                         ProtocolLineForms::SingleBytes()};
+    for (const ProtocolLineForms& form : forms) {
+        // A heading whose line was torn and continued by the next block's heading holds
+        // that heading's text further on; either way no file may get it as its name.
+        if (line.find(form.headingStart) != std::string::npos || line == form.signature ||
+            line == form.renameBack) {
+            return true;
+        }
+    }
+    return false;
 }
 
 ProtocolNotAFile::ProtocolNotAFile(const std::string& path)

@@ -51,6 +51,8 @@ std::vector<std::string> ReadProtocolLines(const std::string& protocolPath);
 // entry and a plain file pass.
 void RefuseProtocolThatIsNoFile(const std::string& protocolPath);
 
-// True for a heading, signature or rename-back line: it starts with the mark "°°°", in
-// UTF-8 or as the single bytes 0xB0 older protocols hold.
+// True for a line of our own, in UTF-8 or in the one-byte code page older protocols hold:
+// a heading (its text up to the date; also further on in a line, where a torn line was
+// continued by the next block's heading), the signature line or the rename-back line,
+// each whole. A file name that merely starts with "°°°" is no such line.
 bool IsHeadingLine(const std::string& line);

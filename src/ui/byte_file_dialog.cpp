@@ -29,6 +29,7 @@
 #include "filelist/kq_open_dialog.h"
 #include "platform/name_codec.h"
 #include "platform/paths.h"
+#include "platform/shown_name.h"
 #include "ui/colours.h"
 
 namespace {
@@ -169,7 +170,7 @@ class ByteEntryModel : public QAbstractListModel {
         const ByteEntry& entry = Entry(index.row());
         switch (role) {
         case Qt::DisplayRole:
-            return entry.text;
+            return ShownText(entry.text);
         case Qt::DecorationRole:
             return entry.folder ? folderIcon_ : fileIcon_;
         default:
@@ -393,7 +394,7 @@ bool ByteFileDialog::GoTo(std::string_view folder) {
         return true;
     }
     const std::string tidy = TidyFolder(folder, folder_);
-    const QString shown = BytesToQString(tidy);
+    const QString shown = ShownName(tidy);
     ShowProblem(files_.IsFolder(tidy)
                     ? QStringLiteral("Der Ordner „%1“ kann nicht geöffnet werden.").arg(shown)
                     : QStringLiteral("Den Ordner „%1“ gibt es nicht.").arg(shown),

@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/name_codec.h"
 #include "platform/paths.h"
+#include "platform/shown_name.h"
 #include "platform/utf8_text.h"
 #include "ui/colours.h"
 #include "ui/main_window.h"
@@ -78,7 +79,7 @@ void TForm1::Button1Click() {
     DropState = 0;
 
     const std::string folder = FolderOf(openDialog.SelectedPath);
-    Button6->setToolTip(Utf8(kProtocolHintStart) + BytesToQString(folder) + Utf8(kProtocolHintEnd));
+    Button6->setToolTip(Utf8(kProtocolHintStart) + ShownName(folder) + Utf8(kProtocolHintEnd));
 
     NameListing listing = ListNames(openDialog.SelectedFiles, ProtocolFileName);
     ShortestName = DecodeName(listing.ShortestName);

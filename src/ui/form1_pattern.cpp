@@ -14,6 +14,7 @@
 #include "platform/name_codec.h"
 #include "platform/pacer.h"
 #include "ui/main_window.h"
+#include "ui/name_label.h"
 #include "ui/ui_text.h"
 
 namespace {
@@ -161,7 +162,7 @@ void QuickPreview(TForm1& form, PreviewTrigger trigger) {
             form.ListBox3->Add(std::string(kMoreFillCharactersLine));
         }
     }
-    WriteField(form.Edit7, ToQString(BuildNewName(plan.Inputs, fields.Name)));
+    WriteField(form.Edit7, ShownText(ToQString(BuildNewName(plan.Inputs, fields.Name))));
 }
 
 } // namespace
@@ -206,7 +207,7 @@ void TForm1::Edit3Change() {
 }
 
 void TForm1::Label10Click() {
-    WritePatternField(Label10->text());
+    WritePatternField(NameInLabel(Label10));
 }
 
 void TForm1::ComBoBox1Change() {
@@ -245,8 +246,8 @@ void TForm1::ListBox1DblClick() {
     const QString oldName = BytesToQString(ListBox1->Line(oldRow));
     const QString newName =
         newRow < ListBox1->Count() ? BytesToQString(ListBox1->Line(newRow)) : QString();
-    Label9->setText(newName);
-    Label10->setText(oldName);
+    ShowNameInLabel(Label9, newName);
+    ShowNameInLabel(Label10, oldName);
     Label3->setText(QString::number(row));
     if (CheckBox9->isChecked()) {
         WritePatternField(oldName);

@@ -11,10 +11,12 @@
 #include "platform/file_system.h"
 #include "platform/name_codec.h"
 #include "platform/paths.h"
+#include "platform/shown_name.h"
 #include "protocol/protocol_file.h"
 #include "protocol/rename_back.h"
 #include "ui/handler_guard.h"
 #include "ui/main_window.h"
+#include "ui/name_label.h"
 #include "ui/protocol_printer.h"
 #include "ui/ui_text.h"
 
@@ -69,7 +71,7 @@ void TForm1::Button6Click() {
     const std::string path = ProtocolPath(openDialog.SelectedPath);
     if (!fs.IsFile(path)) {
         dialogs.Message(BoxKind::Plain,
-                        Utf8(kNoProtocolStart) + BytesToQString(FolderOf(openDialog.SelectedPath)) +
+                        Utf8(kNoProtocolStart) + ShownName(FolderOf(openDialog.SelectedPath)) +
                             Utf8(kBreak) + Utf8(kNoProtocolChoose) + Utf8(kBreak) +
                             Utf8(kNoProtocolLoad),
                         BoxButtons::Ok);
@@ -78,7 +80,7 @@ void TForm1::Button6Click() {
     Panel1->show();
     ListBox2->show();
     ListBox2->Clear();
-    Label6->setText(BytesToQString(path));
+    ShowNameInLabel(Label6, BytesToQString(path));
     ListBox2->SetLines(ReadProtocolLines(path));
 }
 
@@ -90,7 +92,7 @@ void TForm1::Button5Click() {
 
 void TForm1::Button7Click() {
     const std::string path = ProtocolPath(openDialog.SelectedPath);
-    const QString shownPath = BytesToQString(path);
+    const QString shownPath = ShownName(path);
     if (!fs.IsFile(path)) {
         dialogs.Message(BoxKind::Plain, Utf8(kNothingToDelete) + shownPath, BoxButtons::Ok);
         return;
@@ -113,7 +115,7 @@ void TForm1::Button8Click() {
         return;
     }
     // Named only now: the dialog would build its print-to-file name from the job's name.
-    printer.setDocName(PrintJobName(QStringToBytes(Label6->text()), fs.CurrentFolder()));
+    printer.setDocName(PrintJobName(QStringToBytes(NameInLabel(Label6)), fs.CurrentFolder()));
     const PrintedPages pages =
         PrintProtocolLines(printer, ListBox2->model()->Lines(), ListBox2->font());
     if (pages.printed == 0) {
@@ -155,7 +157,7 @@ void TForm1::Button9Click() {
     QString closing = Utf8(kRenamedBack);
     switch (result.protocol) {
     case ProtocolOutcome::Renamed:
-        closing += Utf8(kProtocolMoved) + BytesToQString(result.copyName);
+        closing += Utf8(kProtocolMoved) + ShownName(result.copyName);
         break;
     case ProtocolOutcome::AllNamesTaken:
         closing += Utf8(kProtocolNotMoved) + Utf8(kAllCopyNamesTaken);

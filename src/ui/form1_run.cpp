@@ -12,6 +12,7 @@
 #include "platform/name_codec.h"
 #include "platform/pacer.h"
 #include "platform/paths.h"
+#include "platform/shown_name.h"
 #include "protocol/protocol_file.h"
 #include "ui/colours.h"
 #include "ui/handler_guard.h"
@@ -46,6 +47,14 @@ constexpr char kProtocolNotWrittenEnd[] = " konnte nicht geschrieben werden. "
 constexpr char kRenamedWithoutProtocol[] =
     " Selvokari   \r\n\r\nAchten Sie auf das Fehlerfenster\r\n\r\nRename ohne Re-Protokoll "
     "ausgeführt ";
+// The same two ends when not one file got another name (every file excluded, every rename
+// failed, or no name changed): a warning instead of the word that all went well.
+constexpr char kNothingRenamedWithProtocol[] =
+    "  KEINE DATEI UMBENANNT \n\r\n\r Achten Sie auf das Fehlerfenster \n\r\n\r Protokoll = "
+    "Morvelan.kq ";
+constexpr char kNothingRenamedWithoutProtocol[] =
+    " Selvokari   \r\n\r\nAchten Sie auf das Fehlerfenster\r\n\r\nEs wurde keine Datei "
+    "umbenannt ";
 
 void ShowStatus(QLabel* label, std::string_view text, const QColor* background = nullptr) {
     label->setText(Utf8(text));
@@ -210,9 +219,8 @@ void TForm1::Button3Click(QObject* sender) {
         } catch (const Failure& failure) {
             ShowStatus(Label7, kRenameCancelled);
             dialogs.Message(BoxKind::Error,
-                            Utf8(failure.what()) + Utf8(kProtocolNotWrittenStart) +
-                                BytesToQString(folder + ProtocolFileName) +
-                                Utf8(kProtocolNotWrittenEnd),
+                            ShownText(Utf8(failure.what())) + Utf8(kProtocolNotWrittenStart) +
+                                ShownName(folder + ProtocolFileName) + Utf8(kProtocolNotWrittenEnd),
                             BoxButtons::Ok);
             return;
         }
@@ -220,12 +228,20 @@ void TForm1::Button3Click(QObject* sender) {
 
     ShowStatus(Label7, kRenaming);
     WindowRenameObserver renameObserver(*this);
-    ExecuteRenames(openDialog.SelectedFiles, plan.Rows, plan.Excluded, fs, pacer, renameObserver);
+    const RenameRunResult done = ExecuteRenames(openDialog.SelectedFiles, plan.Rows, plan.Excluded,
+                                                fs, pacer, renameObserver);
 
-    if (withProtocol) {
+    if (done.NothingRenamed()) {
+        dialogs.Message(
+            BoxKind::Warning,
+            Utf8(withProtocol ? kNothingRenamedWithProtocol : kNothingRenamedWithoutProtocol),
+            BoxButtons::Ok);
+    } else if (withProtocol) {
         dialogs.Message(BoxKind::Plain, Utf8(kRenamedWithProtocol), BoxButtons::Ok);
-        ListBox1->Clear();
     } else {
         dialogs.Message(BoxKind::Information, Utf8(kRenamedWithoutProtocol), BoxButtons::Ok);
+    }
+    if (withProtocol) {
+        ListBox1->Clear();
     }
 }

@@ -1,6 +1,7 @@
 // The handler guard's scope object and the general error box.
 #include "ui/handler_guard.h"
 
+#include "platform/shown_name.h"
 #include "platform/utf8_text.h"
 #include "ui/main_window.h"
 
@@ -61,7 +62,8 @@ void RestoreOnExit::Restore() {
 }
 
 void ShowGeneralError(TForm1& form, const char* text) {
-    form.dialogs.GeneralError(Utf8(text));
+    // A failure's text may name a path: its bidirectional controls are shown as markers.
+    form.dialogs.GeneralError(ShownText(Utf8(text)));
 }
 
 const char* UnknownFailureText() {

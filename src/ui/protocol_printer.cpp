@@ -14,6 +14,7 @@
 #include "platform/failure.h"
 #include "platform/name_codec.h"
 #include "platform/paths.h"
+#include "platform/shown_name.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ int LayOutPages(const std::vector<std::string>& lines, const QFont& font, QPrint
     };
 
     for (const std::string& line : lines) {
-        auto layout = std::make_shared<QTextLayout>(BytesToQString(line), font, &printer);
+        auto layout = std::make_shared<QTextLayout>(ShownName(line), font, &printer);
         layout->setTextOption(wrapAtEdge);
         layout->beginLayout();
         for (QTextLine part = layout->createLine(); part.isValid(); part = layout->createLine()) {

@@ -59,8 +59,11 @@ TEST_F(RenameRunTest, SwappedNamesBothFailAndNothingIsLost) {
     dir.Touch("a.txt", "A");
     dir.Touch("b.txt", "B");
     const RenameRunResult result = Rename({{"a.txt", "b.txt"}, {"b.txt", "a.txt"}});
-    EXPECT_EQ(result.ErrorLines, (std::vector<std::string>{"a.txt  b.txt", "b.txt  a.txt"}));
+    EXPECT_EQ(result.ErrorLines,
+              (std::vector<std::string>{"a.txt  b.txt   (Datei existiert bereits)",
+                                        "b.txt  a.txt   (Datei existiert bereits)"}));
     EXPECT_EQ(result.Failures, 2);
+    EXPECT_TRUE(result.NothingRenamed());
     EXPECT_EQ(dir.Read("a.txt"), "A");
     EXPECT_EQ(dir.Read("b.txt"), "B");
 }
@@ -69,34 +72,57 @@ TEST_F(RenameRunTest, ChainFailsEarlierAndRenamesLater) {
     dir.Touch("a", "A");
     dir.Touch("b", "B");
     const RenameRunResult result = Rename({{"a", "b"}, {"b", "c"}});
-    EXPECT_EQ(result.ErrorLines, std::vector<std::string>{"a  b"});
+    EXPECT_EQ(result.ErrorLines, std::vector<std::string>{"a  b   (Datei existiert bereits)"});
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"a", "c"}));
     EXPECT_EQ(dir.Read("a"), "A");
     EXPECT_EQ(dir.Read("c"), "B");
 }
 
+// Each failure's line names the system's reason; only a file that now bears another name
+// counts as renamed.
 TEST_F(RenameRunTest, SingleFiles) {
+    const std::string tooLong(300, 'n');
     struct Case {
         const char* label;
         std::string file;
         std::string newName;
-        bool renamed;
+        int renamed;        // files that bear another name now
+        const char* reason; // nullptr: no failure
         std::set<std::string> namesAfter;
     };
     const Case cases[] = {
-        {"new name", "IMG_1.jpg", "Urlaub_1.jpg", true, {"Urlaub_1.jpg", "sub"}},
-        {"own name", "IMG_1.jpg", "IMG_1.jpg", true, {"IMG_1.jpg", "sub"}},
-        {"empty name", "IMG_1.jpg", "", false, {"IMG_1.jpg", "sub"}},
+        {"new name", "IMG_1.jpg", "Urlaub_1.jpg", 1, nullptr, {"Urlaub_1.jpg", "sub"}},
+        {"own name", "IMG_1.jpg", "IMG_1.jpg", 0, nullptr, {"IMG_1.jpg", "sub"}},
+        {"empty name", "IMG_1.jpg", "", 0, "Kein neuer Name", {"IMG_1.jpg", "sub"}},
         {"bytes that are not UTF-8",
          "caf\xE9.txt",
          "Caf\xE9_\xFF.txt",
-         true,
+         1,
+         nullptr,
          {"Caf\xE9_\xFF.txt", "sub"}},
-        {"from another folder into this one", "sub/x.txt", "y.txt", true, {"sub", "y.txt"}},
-        {"file gone meanwhile", "gone.txt", "neu.txt", false, {"sub"}},
-        {"folder of that name", "IMG_1.jpg", "sub", false, {"IMG_1.jpg", "sub"}},
+        {"from another folder into this one", "sub/x.txt", "y.txt", 1, nullptr, {"sub", "y.txt"}},
+        {"file gone meanwhile", "gone.txt", "neu.txt", 0, "Datei nicht gefunden", {"sub"}},
+        {"own name of a file gone meanwhile",
+         "gone.txt",
+         "gone.txt",
+         0,
+         "Datei nicht gefunden",
+         {"sub"}},
+        {"folder of that name",
+         "IMG_1.jpg",
+         "sub",
+         0,
+         "Datei existiert bereits",
+         {"IMG_1.jpg", "sub"}},
+        {"name too long for the file system",
+         "IMG_1.jpg",
+         tooLong,
+         0,
+         "Dateiname zu lang",
+         {"IMG_1.jpg", "sub"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
         for (const std::string& name : dir.Names()) {
             std::filesystem::remove_all(dir / name);
         }
@@ -105,9 +131,15 @@ TEST_F(RenameRunTest, SingleFiles) {
             dir.Touch(c.file, "content");
         }
         const RenameRunResult result = Rename({{c.file, c.newName}});
-        EXPECT_EQ(result.Failures, c.renamed ? 0 : 1) << c.label;
-        EXPECT_EQ(result.ErrorLines.size(), c.renamed ? 0u : 1u) << c.label;
-        EXPECT_EQ(dir.Names(), c.namesAfter) << c.label;
+        EXPECT_EQ(result.Renamed, c.renamed);
+        EXPECT_EQ(result.NothingRenamed(), c.renamed == 0);
+        EXPECT_EQ(result.Failures, c.reason == nullptr ? 0 : 1);
+        const std::string bare = c.file.substr(c.file.rfind('/') + 1);
+        EXPECT_EQ(result.ErrorLines, c.reason == nullptr
+                                         ? std::vector<std::string>{}
+                                         : std::vector<std::string>{bare + "  " + c.newName +
+                                                                    "   (" + c.reason + ")"});
+        EXPECT_EQ(dir.Names(), c.namesAfter);
     }
 }
 
@@ -147,7 +179,8 @@ TEST_F(RenameRunTest, TargetCreatedDuringTheRunIsNotReplaced) {
         }
     };
     const RenameRunResult result = Rename({{"1.txt", "neu1.txt"}, {"2.txt", "neu2.txt"}});
-    EXPECT_EQ(result.ErrorLines, std::vector<std::string>{"2.txt  neu2.txt"});
+    EXPECT_EQ(result.ErrorLines,
+              std::vector<std::string>{"2.txt  neu2.txt   (Datei existiert bereits)"});
     EXPECT_EQ(dir.Read("neu1.txt"), "one");
     EXPECT_EQ(dir.Read("2.txt"), "two");
     EXPECT_EQ(dir.Read("neu2.txt"), "theirs");
@@ -163,10 +196,12 @@ TEST_F(RenameRunTest, ExcludedFileStaysAndItsPairLeavesTheProtocol) {
     const RenameRunResult result =
         Rename({{"a", "x"}, {"b\nc", "y"}, {"d", "x"}}, {false, true, false});
     EXPECT_EQ(result.Failures, 2);
-    EXPECT_EQ(result.ErrorLines, std::vector<std::string>{"d  x"});
+    EXPECT_EQ(result.Renamed, 1);
+    EXPECT_EQ(result.ErrorLines, std::vector<std::string>{"d  x   (Datei existiert bereits)"});
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"b\nc", "d", "x"}));
-    EXPECT_EQ(observer.events, (std::vector<std::string>{"max 3", "pos 0", "pos 1", "excluded",
-                                                         "pos 2", "failed d  x", "pos 0"}));
+    EXPECT_EQ(observer.events,
+              (std::vector<std::string>{"max 3", "pos 0", "pos 1", "excluded", "pos 2",
+                                        "failed d  x   (Datei existiert bereits)", "pos 0"}));
     EXPECT_EQ(ProtocolRows({"a", "x", "b\nc", "y", "d", "x"}, {false, true, false}),
               (std::vector<std::string>{"a", "x", "d", "x"}));
 }

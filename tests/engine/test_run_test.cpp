@@ -25,7 +25,9 @@ class FakeFolder : public FileSystem {
     int RemoveFile(const std::string&) override { return EPERM; }
     int ChangeFolder(const std::string&) override { return EPERM; }
     std::string CurrentFolder() override { return kFolder; }
+    long NameMax(const std::string& folder) override { return folder == kFolder ? nameMax : 0; }
 
+    long nameMax = -1;
     inline static const std::string kFolder = "/bilder/";
 
   private:
@@ -37,6 +39,7 @@ struct PlannedRun {
     std::vector<std::string> names; // bare names of the loaded files
     std::u32string fileCountText;
     std::set<std::string> existing;
+    long nameMax = -1; // the folder's longest name in bytes; -1: no limit
 
     TestRunResult Plan() {
         std::vector<std::string> files;
@@ -50,6 +53,7 @@ struct PlannedRun {
             fileCountText = U32(std::to_string(names.size()));
         }
         FakeFolder folder(existing);
+        folder.nameMax = nameMax;
         TestRunObserver quiet;
         return PlanTestRun(options, files, rows, fileCountText, folder, quiet);
     }
@@ -263,6 +267,46 @@ TEST(TestRun, NewNamesKeepTheirCharactersAndStayInTheFolder) {
         const bool excluded = !c.errors.empty() && c.errors.back() != exists;
         EXPECT_EQ(result.Excluded, std::vector<bool>{excluded}) << c.label;
     }
+}
+
+// The folder's limit counts bytes: an umlaut takes two. A name at the limit passes.
+TEST(TestRun, NewNamesLongerThanTheFolderTakesAreReported) {
+    struct Case {
+        const char* label;
+        long nameMax;
+        std::vector<std::string> errors;
+    };
+    const std::string tooLong = "  Name zu lang (max. 12 Byte) ";
+    const Case cases[] = {
+        {"a limit of 12 bytes",
+         12,
+         {"abcdefgh.jpg", tooLong,
+          "\xC3\xA4"
+          "bcdefg.jpg",
+          tooLong}},
+        {"no limit known", -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PlannedRun run;
+        run.options.PrefixEnabled = true;
+        run.options.PrefixText = U"X";
+        run.names = {"abcdefg.jpg", "abcdefgh.jpg",
+                     "\xC3\xA4"
+                     "bcdef.jpg",
+                     "\xC3\xA4"
+                     "bcdefg.jpg"};
+        run.nameMax = c.nameMax;
+        const TestRunResult result = run.Plan();
+        EXPECT_EQ(NewNames(result), (std::vector<std::string>{"Xabcdefg.jpg", "Xabcdefgh.jpg",
+                                                              "X\xC3\xA4"
+                                                              "bcdef.jpg",
+                                                              "X\xC3\xA4"
+                                                              "bcdefg.jpg"}));
+        EXPECT_EQ(result.ErrorLines, c.errors);
+        EXPECT_EQ(result.Excluded, std::vector<bool>(4, false));
+    }
+    EXPECT_EQ(NameTooLongMessage(255), "  Name zu lang (max. 255 Byte) ");
 }
 
 TEST(TestRun, FieldWithoutANumberFailsTheRun) {

@@ -363,13 +363,40 @@ TEST(ProtocolFile, OnlyAPlainFileIsReadOrWritten) {
     }
 }
 
-TEST(ProtocolFile, HeadingLinesAreKnownByTheirMarkInEitherEncoding) {
-    for (const std::string heading : {"\xC2\xB0\xC2\xB0\xC2\xB0  Protokoll", "\xB0\xB0\xB0 alt",
-                                      "\xC2\xB0\xC2\xB0\xC2\xB0", "\xB0\xB0\xB0"}) {
-        EXPECT_TRUE(IsHeadingLine(heading)) << heading;
+// Our own lines are known by their whole literal forms, in UTF-8 and in the one-byte code
+// page; a name that merely starts with the mark is a name like any other.
+TEST(ProtocolFile, OwnLinesAreKnownByTheirWholeFormsInEitherEncoding) {
+    const std::vector<std::string> golden = SplitCrLf(kGoldenBlock);
+    const std::vector<std::string> renameBack = SplitCrLf(kGoldenRenameBack);
+    const std::string oneByteHeading =
+        "\xB0\xB0\xB0  Protokoll  >  > > > > >>> ERSTELLT AM 14.12.2025 UHRZEIT 09:05:03";
+    for (const std::string& own : {
+             golden[0],
+             golden[1],
+             renameBack[0],
+             renameBack[1],
+             oneByteHeading,
+             std::string("\xB0\xB0\xB0  Selvokari  Dateinamen-Editor  Morvelan  >>>  UMBENANNT  "),
+             std::string("\xB0\xB0\xB0  Selvokari  >  > > > > >>> ZUR\xDC"
+                         "CK-BENENNEN  AUSGEF\xDCHRT  >>  Morvelan.KQ  "),
+             // A heading torn off in the middle and continued by the next block's heading.
+             golden[0].substr(0, 20) + golden[0],
+             std::string("\xB0\xB0\xB0  Prot") + oneByteHeading,
+         }) {
+        EXPECT_TRUE(IsHeadingLine(own)) << own;
     }
-    for (const std::string name : {"", "a.txt", "\xC2\xB0\xC2\xB0.txt", "x\xB0\xB0\xB0",
-                                   "\xB0\xB0.jpg", " \xC2\xB0\xC2\xB0\xC2\xB0"}) {
+    for (const std::string& name : {
+             std::string(""),
+             std::string("a.txt"),
+             std::string("\xC2\xB0\xC2\xB0\xC2\xB0x.jpg"),
+             std::string("\xB0\xB0\xB0x.jpg"),
+             std::string("\xC2\xB0\xC2\xB0\xC2\xB0"),
+             std::string("\xB0\xB0\xB0 alt"),
+             std::string("\xC2\xB0\xC2\xB0\xC2\xB0  Protokoll"),
+             golden[1].substr(0, golden[1].size() - 1), // one blank short
+             golden[1] + "x",
+             renameBack[1] + ".bak",
+         }) {
         EXPECT_FALSE(IsHeadingLine(name)) << name;
     }
 }

@@ -340,8 +340,12 @@ TEST_F(RenameBackTest, ADamagedProtocolNeverGivesAFileAHeadingText) {
     dir.Touch(ProtocolFileName, text);
     Record({"b.txt", "y1.txt"});
     // A last block written under a one-byte code page.
-    dir.Touch(ProtocolFileName, dir.Read(ProtocolFileName) + "\xB0\xB0\xB0 alt\r\n" +
-                                    "\xB0\xB0\xB0 Kennung\r\n" + "x1.txt\r\n");
+    dir.Touch(ProtocolFileName,
+              dir.Read(ProtocolFileName) +
+                  "\xB0\xB0\xB0  Protokoll  >  > > > > >>> ERSTELLT AM 14.12.2025 UHRZEIT "
+                  "09:05:03\r\n"
+                  "\xB0\xB0\xB0  Selvokari  Dateinamen-Editor  Morvelan  >>>  UMBENANNT  \r\n"
+                  "x1.txt\r\n");
     dir.Touch("b.txt", "three");
     const auto lines = ReadProtocolLines(dir / ProtocolFileName);
     ASSERT_EQ(lines.size(), 10u);
@@ -362,6 +366,36 @@ TEST_F(RenameBackTest, ADamagedProtocolNeverGivesAFileAHeadingText) {
               (std::vector<std::string>{lines[9], lines[8], lines[7], lines[6], lines[5], lines[4],
                                         lines[3], lines[2], lines[1], lines[0]}));
     EXPECT_EQ(result.protocol, ProtocolOutcome::Renamed);
+}
+
+// Names that start like our own lines are names: they go there and back like any other.
+TEST_F(RenameBackTest, NamesThatStartWithTheMarkGoBack) {
+    struct Case {
+        const char* label;
+        std::string earlier;
+        std::string current;
+    };
+    const std::vector<Case> cases = {
+        {"the mark before an old name", "\xC2\xB0\xC2\xB0\xC2\xB0x.jpg",
+         "a\xC2\xB0\xC2\xB0\xC2\xB0x.jpg"},
+        {"the mark before a new name", "x.jpg", "\xC2\xB0\xC2\xB0\xC2\xB0x.jpg"},
+        {"the one-byte mark", "\xB0\xB0\xB0x.jpg", "y.jpg"},
+        {"the mark alone", "\xC2\xB0\xC2\xB0\xC2\xB0", "z"},
+        {"the start of a heading", "\xC2\xB0\xC2\xB0\xC2\xB0  Protokoll", "p"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir folder;
+        folder.Touch(c.current, "payload");
+        WriteRenameProtocol(folder.Path(), {c.earlier, c.current}, clock);
+        const auto lines = ReadProtocolLines(folder / ProtocolFileName);
+
+        const auto result = RenameBack(lines, folder.Path(), fs, pacer, clock, progress);
+
+        EXPECT_EQ(folder.Read(c.earlier), "payload");
+        EXPECT_FALSE(folder.Has(c.current));
+        EXPECT_EQ(result.failures, (std::vector<std::string>{lines[1], lines[0]}));
+    }
 }
 
 TEST_F(RenameBackTest, AProtocolThatIsNoPlainFileStopsItBeforeAnyRename) {

@@ -272,6 +272,77 @@ TEST_F(ProtocolPageTest, LoadRenameTwiceThenRenameBackRestoresEveryNameAndByte) 
     }
 }
 
+// A name that starts with the protocol's mark is a name like any other: Load, Rename with
+// a prefix, and the rename back gives it back byte for byte.
+TEST_F(ProtocolPageTest, ANameThatStartsWithTheMarkGoesThereAndBack) {
+    const std::string original = "\xC2\xB0\xC2\xB0\xC2\xB0x.jpg"; // "°°°x.jpg"
+    const std::string renamed = "a" + original;
+    dir.Touch(original, "Inhalt");
+    dialogs.openFilesAnswers.push_back(std::vector<std::string>{dir / original});
+    form->Button1->click();
+    ASSERT_EQ(form->Label5->text(), QStringLiteral("1"));
+    form->CheckBox3->setChecked(true);
+    form->Edit8->setText(QStringLiteral("a"));
+
+    form->Button2->click();
+
+    ASSERT_EQ(dir.Names(), (std::set<std::string>{renamed, ProtocolFileName}));
+    const auto lines = ReadProtocolLines(dir / ProtocolFileName);
+    ASSERT_EQ(lines, (std::vector<std::string>{lines[0], lines[1], original, renamed}));
+
+    form->Button6->click();
+    form->Button9->click();
+
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{original, kCopy0}));
+    EXPECT_EQ(dir.Read(original), "Inhalt");
+    // Only the heading pair fails.
+    EXPECT_EQ(form->ListBox3->model()->Lines(), (std::vector<std::string>{lines[1], lines[0]}));
+    EXPECT_EQ(dialogs.Texts().back(),
+              QString::fromUtf8(kRenamedBack) + "Protokoll umbenannt nach " + Q(kCopy0));
+}
+
+// Characters that reorder text are shown as markers on the page, in its label and on
+// paper; the protocol keeps the bytes, and the rename back uses them.
+TEST_F(ProtocolPageTest, ThePageShowsCharactersThatReorderTextAsMarkers) {
+    const std::string rlo = "\xE2\x80\xAE"; // U+202E
+    const std::string sub = "fotos" + rlo + "gpj/";
+    const std::string folder = dir.MakeFolder("fotos" + rlo + "gpj");
+    const std::string earlier = rlo + "gpj.exe";
+    const std::string current = "neu" + rlo + "gpj.exe";
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    dir.Touch(sub + current, "Inhalt");
+    openDialog.SelectedPath = folder + current;
+    WriteRenameProtocol(folder, {earlier, current}, clock);
+
+    form->Button6->click();
+
+    ASSERT_FALSE(form->Panel1->isHidden());
+    EXPECT_EQ(PageLines()[2], earlier);
+    EXPECT_EQ(form->ListBox2->model()->index(2).data().toString(),
+              QStringLiteral("<U+202E>gpj.exe"));
+    EXPECT_EQ(form->ListBox2->model()->index(3).data().toString(),
+              QStringLiteral("neu<U+202E>gpj.exe"));
+    EXPECT_EQ(form->Label6->text(),
+              Q(dir.Path()) + QStringLiteral("fotos<U+202E>gpj/") + Q(ProtocolFileName));
+
+    const QString pdf = QString::fromStdString(dir / "print.pdf");
+    dialogs.printToPdf = pdf;
+    form->Button8->click();
+    const auto printed = TextLines(PdfText(pdf));
+    ASSERT_EQ(printed.size(), 4u);
+    EXPECT_EQ(printed[2], "<U+202E>gpj.exe");
+    EXPECT_EQ(printed[3], "neu<U+202E>gpj.exe");
+    // The job is named after the protocol's real path.
+    ASSERT_EQ(dialogs.printJobNames.size(), 1u);
+    EXPECT_TRUE(dialogs.printJobNames[0].contains(Q(rlo)))
+        << dialogs.printJobNames[0].toStdString();
+
+    form->Button9->click();
+
+    EXPECT_EQ(dir.Read(sub + earlier), "Inhalt");
+    EXPECT_FALSE(dir.Has(sub + current));
+}
+
 TEST_F(ProtocolPageTest, AnEmptyProtocolIsMovedAsideAndLeavesAnEmptyBar) {
     dir.Touch(ProtocolFileName);
     Loaded();

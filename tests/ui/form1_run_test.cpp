@@ -222,7 +222,8 @@ TEST_F(Form1RunTest, RenameWithProtocolRecordsEveryPairAndEmptiesTheList) {
     EXPECT_EQ(dir.Read("neu_b.txt"), "fremd");
     EXPECT_EQ(form->Label7->text(), QStringLiteral(" Fehler beim Umbenennen"));
     EXPECT_EQ(Label7Colour(), kRed);
-    EXPECT_EQ(Errors(), (Names{"neu_b.txt", "  Existiert im Verzeichnis ", "b.txt  neu_b.txt"}));
+    EXPECT_EQ(Errors(), (Names{"neu_b.txt", "  Existiert im Verzeichnis ",
+                               "b.txt  neu_b.txt   (Datei existiert bereits)"}));
     EXPECT_EQ(form->ListBox1->Count(), 0);
     EXPECT_EQ(pacer.pauses, 3);
 
@@ -307,11 +308,11 @@ TEST_F(Form1RunTest, RenameShowsEachStageAsItHappens) {
             "information | FEHLER | red test hand rename hand bar 0" + rows + duplicate + hint,
             "events | Ohne Fehler | red test hand rename hand bar 0" + rows + duplicate + hint,
             "events | Fehler beim Umbenennen| red test hand rename hand bar 1" + rows + duplicate +
-                " a2.txt  atxt" + hint,
+                " a2.txt  atxt   (Datei existiert bereits)" + hint,
             "events | Fehler beim Umbenennen| red test hand rename hand bar 2" + rows + duplicate +
-                " a2.txt  atxt" + hint,
+                " a2.txt  atxt   (Datei existiert bereits)" + hint,
             "plain | Fehler beim Umbenennen| red test hand rename hand bar 0" + rows + duplicate +
-                " a2.txt  atxt" + hint,
+                " a2.txt  atxt   (Datei existiert bereits)" + hint,
         }));
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"atxt", "a2.txt", "btxt", "Morvelan.KQ"}));
     EXPECT_EQ(form->ListBox1->Count(), 0);
@@ -336,6 +337,103 @@ TEST_F(Form1RunTest, RenameWithoutProtocolKeepsTheList) {
     EXPECT_EQ(form->Label7->text(), QStringLiteral(" Ohne Fehler "));
     EXPECT_EQ(Label7Colour(), kLime);
     ExpectWindowUsable();
+}
+
+// A run that gave not one file another name says so instead of reporting success: every
+// file excluded, every rename failed, or no name changed; with and without the protocol.
+TEST_F(Form1RunTest, ARunThatRenamedNothingSaysSo) {
+    const QString withProtocol =
+        QStringLiteral("  KEINE DATEI UMBENANNT \n\r\n\r Achten Sie auf das Fehlerfenster \n\r\n\r "
+                       "Protokoll = Morvelan.kq ");
+    const QString withoutProtocol =
+        QStringLiteral(" Selvokari   \r\n\r\nAchten Sie auf das Fehlerfenster\r\n\r\n"
+                       "Es wurde keine Datei umbenannt ");
+    struct Case {
+        const char* label;
+        QString prefix; // null: no option changes a name
+        Names taken;    // files that hold the new names already
+        bool protocol;
+        Names errors;
+    };
+    const Case cases[] = {
+        {"every rename fails",
+         QStringLiteral("neu_"),
+         {"neu_a.txt", "neu_b.txt"},
+         true,
+         {"neu_a.txt", "  Existiert im Verzeichnis ", "neu_b.txt", "  Existiert im Verzeichnis ",
+          "a.txt  neu_a.txt   (Datei existiert bereits)",
+          "b.txt  neu_b.txt   (Datei existiert bereits)"}},
+        {"every rename fails, no protocol",
+         QStringLiteral("neu_"),
+         {"neu_a.txt", "neu_b.txt"},
+         false,
+         {"neu_a.txt", "  Existiert im Verzeichnis ", "neu_b.txt", "  Existiert im Verzeichnis ",
+          "a.txt  neu_a.txt   (Datei existiert bereits)",
+          "b.txt  neu_b.txt   (Datei existiert bereits)"}},
+        {"every file excluded",
+         QStringLiteral("neu") + QChar(0),
+         {},
+         true,
+         {"a.txt", "  Nullzeichen im Namen ", "b.txt", "  Nullzeichen im Namen "}},
+        {"no name changes", QString(), {}, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        form = MakeForm();
+        dialogs.boxes.clear();
+        std::remove((dir / "Morvelan.KQ").c_str());
+        for (const std::string& name : c.taken) {
+            dir.Touch(name, "fremd");
+        }
+        Load({"a.txt", "b.txt"});
+        if (!c.prefix.isNull()) {
+            form->CheckBox3->setChecked(true);
+            form->Edit8->setText(c.prefix);
+        }
+        form->RenameProtokoll1->setChecked(c.protocol);
+
+        Rename();
+
+        ASSERT_FALSE(dialogs.boxes.empty());
+        EXPECT_EQ(dialogs.boxes.back().kind, BoxKind::Warning);
+        EXPECT_EQ(dialogs.boxes.back().buttons, BoxButtons::Ok);
+        EXPECT_EQ(dialogs.boxes.back().text, c.protocol ? withProtocol : withoutProtocol);
+        EXPECT_EQ(Errors(), c.errors);
+        EXPECT_EQ(dir.Read("a.txt"), "Inhalt a.txt");
+        EXPECT_EQ(dir.Read("b.txt"), "Inhalt b.txt");
+        EXPECT_EQ(dir.Has("Morvelan.KQ"), c.protocol);
+        ExpectWindowUsable();
+        for (const std::string& name : c.taken) {
+            std::remove((dir / name).c_str());
+        }
+    }
+}
+
+// A new name longer than the folder's file system takes: TEST lists it with the limit in
+// bytes, and the failed rename's line names the system's reason.
+TEST_F(Form1RunTest, ANameTooLongForTheFileSystemIsListedAndItsRenameSaysWhy) {
+    const long limit = ::pathconf(dir.Path().c_str(), _PC_NAME_MAX);
+    if (limit <= 0 || limit > 1000) {
+        GTEST_SKIP() << "the temporary folder's file system names no usable name limit";
+    }
+    const std::string longName(static_cast<std::size_t>(limit) - 3, 'n');
+    Load({"a.txt", longName});
+    Prefix("neu_");
+    const std::string tooLong = "neu_" + longName;
+    const std::string limitLine = "  Name zu lang (max. " + std::to_string(limit) + " Byte) ";
+
+    Test();
+
+    EXPECT_EQ(Errors(), (Names{longName, limitLine}));
+    EXPECT_EQ(form->Label7->text(), QStringLiteral("   Fehler   "));
+
+    Rename();
+
+    EXPECT_EQ(Errors(),
+              (Names{longName, limitLine, longName + "  " + tooLong + "   (Dateiname zu lang)"}));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"neu_a.txt", longName, "Morvelan.KQ"}));
+    EXPECT_EQ(dialogs.boxes.back().text,
+              QStringLiteral("  DATEINAMEN  UMBENANNT \n\r\n\r Protokoll = Morvelan.kq "));
 }
 
 // The protocol is the way back: when it cannot be written, no file is renamed, nothing
