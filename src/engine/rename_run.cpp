@@ -1,6 +1,8 @@
 // The renaming loop after a confirmed Rename.
 #include "engine/rename_run.h"
 
+#include <cerrno>
+
 #include "platform/file_system.h"
 #include "platform/pacer.h"
 #include "platform/paths.h"
@@ -29,21 +31,24 @@ RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
 
         if (IsExcluded(excluded, i)) {
             ++result.Failures;
+            observer.RenameError(i, 0);
             observer.RenameFailed(nullptr);
         } else {
             const std::string target = folder + newName;
-            bool renamed;
-            if (!newName.empty() && target == source) {
+            int error = 0;
+            if (newName.empty()) {
+                error = ENOENT;
+            } else if (target == source) {
                 // Its own name: nothing to do, as long as the file is still there.
-                renamed = fs.EntryExists(source);
-            } else if (!newName.empty() && newName == BareName(source) &&
-                       fs.SameEntry(source, target)) {
+                error = fs.EntryExists(source) ? 0 : ENOENT;
+            } else if (newName == BareName(source) && fs.SameEntry(source, target)) {
                 // Its own name too, the file merely loaded through a linked folder.
-                renamed = true;
+                error = 0;
             } else {
-                renamed = !newName.empty() && RenameNoReplaceRespelling(fs, source, target) == 0;
+                error = RenameNoReplaceRespelling(fs, source, target);
             }
-            if (!renamed) {
+            if (error != 0) {
+                observer.RenameError(i, error);
                 ++result.Failures;
                 std::string line = BareName(source);
                 line += kRenameFailureSeparator;
@@ -54,6 +59,11 @@ RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
         }
         pacer.Pause(kRenamePauseMs);
         pacer.ProcessEvents();
+        result.Handled = i + 1;
+        if (observer.StopRequested()) {
+            result.Stopped = i + 1 < selectedFiles.size();
+            break;
+        }
     }
     observer.ProgressPosition(0);
     // The new names are made durable before anyone is told they exist. A failing sync has

@@ -22,11 +22,19 @@ class RenameRunObserver {
     // A file kept its name against the plan; `line` is set when it goes to the error
     // window (a file excluded by the test run has its line there already).
     virtual void RenameFailed(const std::string* /*line*/) {}
+    // Why file `index` kept its name: the system's error number (ENOENT for a missing file
+    // or an empty new name; 0 for a file the test run excluded). Told before RenameFailed.
+    virtual void RenameError(std::size_t /*index*/, int /*error*/) {}
+    // Asked after every file: true ends the loop there (the files after it keep their
+    // names and are not counted as failures).
+    virtual bool StopRequested() { return false; }
 };
 
 struct RenameRunResult {
     std::vector<std::string> ErrorLines; // one per failed rename: old + "  " + new
     int Failures = 0;                    // every file not renamed, excluded ones included
+    std::size_t Handled = 0;             // files the loop came to (all unless stopped)
+    bool Stopped = false;                // the observer asked the loop to stop
 };
 
 // Renames file i of `selectedFiles` to row 2i+1 of `rows`, resolved in the process's
