@@ -12,20 +12,12 @@
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/file_system.h"
-#include "platform/pacer.h"
 #include "protocol/protocol_file.h"
 #include "protocol/rename_back.h"
 #include "protocol/rename_back_newest.h"
 #include "protocol/rename_back_preview.h"
 
 namespace {
-
-class NoPacer : public Pacer {
-  public:
-    void Pause(int) override {}
-    void Beep() override {}
-    void ProcessEvents() override {}
-};
 
 // Keeps every pair the walk tried, in its order.
 class PairRecorder : public RenameBackProgress {
@@ -202,7 +194,7 @@ int RunBack(const CliRequest& request) {
 
     FileSystem& fs = SystemFileSystem();
     const std::string folder = fs.CurrentFolder();
-    NoPacer pacer;
+    SilentPacer pacer;
     PairRecorder recorder;
     std::vector<std::string> closing;
     int exitCode = kExitDone;

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/pacer.h"
+
 // Writes bytes and a line feed to standard output (buffered).
 void PrintLine(std::string_view bytes);
 // Writes "morvelan-cli: " + text to standard error.
@@ -20,3 +22,11 @@ Confirmation AskOnTerminal(std::string_view question);
 // From now on Ctrl+C (and SIGTERM) only sets a flag that the runs ask after every file.
 void CatchInterrupts();
 bool InterruptRequested();
+
+// A terminal run has no window to keep painted: no pauses, no beeps.
+class SilentPacer : public Pacer {
+  public:
+    void Pause(int) override {}
+    void Beep() override {}
+    void ProcessEvents() override {}
+};

@@ -2,8 +2,11 @@
 #include "cli/cli_files.h"
 
 #include <cstdio>
+#include <dirent.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "cli/cli_texts.h"
 #include "filelist/folder_listing.h"
@@ -50,6 +53,19 @@ std::string Said(std::string_view start, std::string_view path) {
     return text;
 }
 
+// Every entry of a folder with its type as the folder tells it; empty when it cannot be read.
+std::unordered_map<std::string, unsigned char> EntryTypes(const std::string& folder) {
+    std::unordered_map<std::string, unsigned char> types;
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
+    if (!dir) {
+        return types;
+    }
+    while (const dirent* entry = ::readdir(dir.get())) {
+        types.emplace(entry->d_name, entry->d_type);
+    }
+    return types;
+}
+
 } // namespace
 
 std::vector<std::string> SplitAtNul(const std::string& input) {
@@ -87,13 +103,42 @@ LoadedFiles LoadFiles(const CliRequest& request) {
 
     const std::vector<std::string> given =
         request.nulFromStdin ? SplitAtNul(ReadAllOfStdin()) : request.files;
+    if (given.empty()) {
+        return loaded;
+    }
+    // The first name's folder is read once: its entries answer for the names given in it,
+    // so that a large folder costs no system call per name. Anything the reading cannot
+    // settle (a link, an unknown type, a name it does not hold) is asked of the system.
+    const std::string firstFolder = FolderToOpen(given.front());
+    struct stat first {};
+    if (::stat(firstFolder.c_str(), &first) != 0) {
+        throw UsageError(Said(kFolderUnreadable, firstFolder));
+    }
+    const std::unordered_map<std::string, unsigned char> entries = EntryTypes(firstFolder);
+
     std::vector<std::string> files;
     for (const std::string& path : given) {
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) != 0) {
-            throw UsageError(Said(kFileMissing, path));
+        const std::string folder = FolderToOpen(path);
+        if (folder != firstFolder && !SameFolder(first, folder)) {
+            if (fs.EntryExists(path) && !fs.IsFolder(path)) {
+                throw UsageError(Said(kNotOneFolder, path));
+            }
         }
-        if (S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && fs.IsFolder(path))) {
+        unsigned char type = DT_UNKNOWN;
+        if (folder == firstFolder) {
+            if (const auto it = entries.find(BareName(path)); it != entries.end()) {
+                type = it->second;
+            }
+        }
+        if (type != DT_REG && type != DT_DIR) {
+            struct stat st {};
+            if (::lstat(path.c_str(), &st) != 0) {
+                throw UsageError(Said(kFileMissing, path));
+            }
+            type =
+                S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && fs.IsFolder(path)) ? DT_DIR : DT_REG;
+        }
+        if (type == DT_DIR) {
             loaded.notes.push_back(Said(kFolderSkipped, path));
             continue;
         }
@@ -102,20 +147,8 @@ LoadedFiles LoadFiles(const CliRequest& request) {
     if (files.empty()) {
         return loaded;
     }
-
-    struct stat first {};
-    const std::string firstFolder = FolderToOpen(files.front());
-    if (::stat(firstFolder.c_str(), &first) != 0) {
-        throw UsageError(Said(kFolderUnreadable, firstFolder));
-    }
-    for (const std::string& path : files) {
-        const std::string folder = FolderToOpen(path);
-        if (folder != firstFolder && !SameFolder(first, folder)) {
-            throw UsageError(Said(kNotOneFolder, path));
-        }
-    }
     if (const int error = fs.ChangeFolder(firstFolder); error != 0) {
-        throw IoError(error);
+        throw UsageError(Said(kFolderUnreadable, firstFolder));
     }
     const std::string here = fs.CurrentFolder();
     for (const std::string& path : files) {

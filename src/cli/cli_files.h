@@ -14,7 +14,8 @@ struct LoadedFiles {
 
 // From the arguments, from NUL-separated names on standard input, or every file of a folder
 // in the open dialog's order. Throws UsageError (a missing file, files in several folders, a
-// folder that cannot be read) or IoError (the folder cannot be made current).
+// folder that cannot be read or made the current folder); IoError when standard input
+// cannot be read.
 LoadedFiles LoadFiles(const CliRequest& request);
 
 // The names of NUL-separated input; an empty last piece is no name.

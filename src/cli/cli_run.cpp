@@ -20,20 +20,11 @@
 #include "platform/failure.h"
 #include "platform/file_system.h"
 #include "platform/name_codec.h"
-#include "platform/pacer.h"
 #include "platform/paths.h"
 #include "protocol/protocol_file.h"
 #include "protocol/rename_back_newest.h"
 
 namespace {
-
-// A terminal run has no window to keep painted: no pauses, no beeps.
-class NoPacer : public Pacer {
-  public:
-    void Pause(int) override {}
-    void Beep() override {}
-    void ProcessEvents() override {}
-};
 
 struct Planned {
     LoadedFiles files;
@@ -322,7 +313,7 @@ int RunRename(const CliRequest& request) {
         }
     }
 
-    NoPacer pacer;
+    SilentPacer pacer;
     RenameRecorder recorder(files.size());
     const RenameRunResult result =
         ExecuteRenames(files, plan.Rows, plan.Excluded, fs, pacer, recorder);

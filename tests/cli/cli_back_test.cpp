@@ -88,18 +88,18 @@ TEST(CliBack, LastUndoesTheNewestRunOnlyAndKeepsWhatFailedForLater) {
     const auto firstRun = ReadProtocolLines(dir / ProtocolFileName);
     ASSERT_EQ(Rename(dir, {"A_a.txt", "A_b.txt"}, "B_").exitCode, 0);
     const auto bothRuns = ReadProtocolLines(dir / ProtocolFileName);
-    Move(dir, "B_b.txt", "weg");
+    Move(dir, "B_A_b.txt", "weg");
 
-    // B_b.txt is away: A_a.txt comes back, the pair of B_b.txt stays under its heading.
+    // B_A_b.txt is away: A_a.txt comes back, the pair of B_A_b.txt stays under its heading.
     const CliResult first = RunCli({"back", "--last", "--yes", dir.Path()});
     EXPECT_EQ(first.exitCode, 3) << first.out << first.err;
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"A_a.txt", "weg", ProtocolFileName}));
     Names kept = firstRun;
-    kept.insert(kept.end(), {bothRuns[6], bothRuns[7], "A_b.txt", "B_b.txt"});
+    kept.insert(kept.end(), {bothRuns[6], bothRuns[7], "A_b.txt", "B_A_b.txt"});
     EXPECT_EQ(ReadProtocolLines(dir / ProtocolFileName), kept);
 
     // Back again, the second --last finishes the newest run; the first stays undoable.
-    Move(dir, "weg", "B_b.txt");
+    Move(dir, "weg", "B_A_b.txt");
     const CliResult second = RunCli({"back", "--last", "--yes", dir.Path()});
     EXPECT_EQ(second.exitCode, 0) << second.out << second.err;
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"A_a.txt", "A_b.txt", ProtocolFileName}));

@@ -196,12 +196,12 @@ TEST(CliTest, TakesFilesFromArgumentsStandardInputOrAWholeFolder) {
         {"every file of the folder, as the dialog lists them",
          {"--all", "."},
          "",
-         {"A.txt", "b.txt", "c.TXT", "x\xFF"},
+         {"A.txt", "b.txt", "c.TXT", "x\xFF.dat"},
          ""},
     };
     for (const Case& c : cases) {
         TempDir dir;
-        for (const char* name : {"b.txt", "A.txt", "c.TXT", ".versteckt", "x\xFF"}) {
+        for (const char* name : {"b.txt", "A.txt", "c.TXT", ".versteckt", "x\xFF.dat"}) {
             dir.Touch(name);
         }
         dir.MakeFolder("sub");

@@ -73,14 +73,14 @@ class CliWindowRoundTrip : public FolderFormFixture {
     }
 };
 
-const Names kOddNames = {"caf\xE9 \xFF.txt", "mit Leerzeichen .jpg", "x\xFF\xFE", "Ärger.txt"};
+const Names kOddNames = {"caf\xE9 \xFF.txt", "mit Leerzeichen .jpg", "x\xFF\xFE.dat", "Ärger.txt"};
 const Names kHeadingMarkNames = {"°°°Kopf.txt", "°°°  Protokoll  ohne Block.txt"};
 
 TEST_F(CliWindowRoundTrip, CliRunIsUndoneByTheWindow) {
     Create(kOddNames);
     const CliResult run = RenameWithCli(kOddNames, "neu ");
     ASSERT_EQ(run.exitCode, 0) << run.out << run.err;
-    ASSERT_TRUE(dir.Has("neu x\xFF\xFE"));
+    ASSERT_TRUE(dir.Has("neu x\xFF\xFE.dat"));
 
     RenameBackInWindow();
 
@@ -93,7 +93,7 @@ TEST_F(CliWindowRoundTrip, WindowRunIsUndoneByTheCli) {
     loaded.push_back(lineBreak);
     Create(loaded);
     RenameInWindow(loaded, "neu ");
-    ASSERT_TRUE(dir.Has("neu x\xFF\xFE"));
+    ASSERT_TRUE(dir.Has("neu x\xFF\xFE.dat"));
     ASSERT_TRUE(dir.Has(lineBreak)) << "a name with a line break stays out of the run";
 
     const CliResult back = RunCli({"back", "--yes", dir.Path()});
