@@ -3,7 +3,8 @@
 #   rename --yes     vs  a loop of renameat2(RENAME_NOREPLACE)
 #   test (dry run)   vs  a loop of lstat on the new names
 # on FILES empty files (default 100000) in a tmpfs, ROUNDS times (default 5), each round on
-# fresh folders and in alternating order. Prints seconds per round and the median ratios.
+# fresh folders and in alternating order. Prints wall-clock and processor seconds per round
+# and the median ratios of both.
 #   bench/cli_rename.sh [FILES] [ROUNDS]      (BUILD_DIR: the build folder, default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,44 +37,43 @@ fresh() {
   (cd "$work/d" && "$base" create "$files" >"$work/names")
 }
 
-seconds() { # runs "$@" in the files' folder; prints the seconds it took
-  local start end
-  start=$(date +%s%N)
-  (cd "$work/d" && "$@" <"$work/names" >/dev/null)
-  end=$(date +%s%N)
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", (e - s) / 1e9 }'
+# Runs "$@" in the files' folder with the names on standard input; prints its wall-clock
+# and its processor seconds (user + system): on a busy machine the wall clock mostly
+# measures the wait for a processor.
+seconds() {
+  local report
+  report="$(cd "$work/d" && /usr/bin/time -f '%e %U %S' "$@" <"$work/names" 2>&1 >/dev/null | tail -n 1)"
+  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$report"
 }
 
-ratios_rename=()
-ratios_dry=()
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / (b > 0 ? b : 0.001) }'; }
+wall_rename=() cpu_rename=() wall_dry=() cpu_dry=()
 for ((round = 1; round <= rounds; round++)); do
-  pair=()
   for which in cli loop; do
     [ $((round % 2)) = 0 ] && which=$([ "$which" = cli ] && echo loop || echo cli)
     fresh
     if [ "$which" = cli ]; then
-      t_cli=$(seconds "$cli" rename -0 --yes --prefix r_)
+      read -r w_cli c_cli < <(seconds "$cli" rename -0 --yes --prefix r_)
       [ -e "$work/d/r_file_000000.dat" ] || { echo "morvelan-cli renamed nothing" >&2; exit 1; }
     else
-      t_loop=$(seconds "$base" rename r_)
+      read -r w_loop c_loop < <(seconds "$base" rename r_)
     fi
   done
   fresh
   if [ $((round % 2)) = 1 ]; then
-    t_dry=$(seconds "$cli" test -0 --prefix r_)
-    t_lstat=$(seconds "$base" lstat r_)
+    read -r w_dry c_dry < <(seconds "$cli" test -0 --prefix r_)
+    read -r w_lstat c_lstat < <(seconds "$base" lstat r_)
   else
-    t_lstat=$(seconds "$base" lstat r_)
-    t_dry=$(seconds "$cli" test -0 --prefix r_)
+    read -r w_lstat c_lstat < <(seconds "$base" lstat r_)
+    read -r w_dry c_dry < <(seconds "$cli" test -0 --prefix r_)
   fi
-  r1=$(awk -v a="$t_cli" -v b="$t_loop" 'BEGIN { printf "%.3f", a / b }')
-  r2=$(awk -v a="$t_dry" -v b="$t_lstat" 'BEGIN { printf "%.3f", a / b }')
-  ratios_rename+=("$r1")
-  ratios_dry+=("$r2")
-  printf 'round %d: rename --yes %ss, renameat2 loop %ss, ratio %s | test %ss, lstat loop %ss, ratio %s\n' \
-    "$round" "$t_cli" "$t_loop" "$r1" "$t_dry" "$t_lstat" "$r2"
+  wall_rename+=("$(ratio "$w_cli" "$w_loop")") cpu_rename+=("$(ratio "$c_cli" "$c_loop")")
+  wall_dry+=("$(ratio "$w_dry" "$w_lstat")") cpu_dry+=("$(ratio "$c_dry" "$c_lstat")")
+  printf 'round %d: rename --yes %ss (cpu %ss) vs renameat2 loop %ss (cpu %ss); ' \
+    "$round" "$w_cli" "$c_cli" "$w_loop" "$c_loop"
+  printf 'test %ss (cpu %ss) vs lstat loop %ss (cpu %ss)\n' "$w_dry" "$c_dry" "$w_lstat" "$c_lstat"
 done
 
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-echo "median ratio rename --yes / renameat2 loop: $(median "${ratios_rename[@]}") (target <= 1.5)"
-echo "median ratio test (dry run) / lstat loop:   $(median "${ratios_dry[@]}") (target <= 1.3)"
+echo "median ratio rename --yes / renameat2 loop: wall $(median "${wall_rename[@]}"), cpu $(median "${cpu_rename[@]}") (target <= 1.5)"
+echo "median ratio test (dry run) / lstat loop:   wall $(median "${wall_dry[@]}"), cpu $(median "${cpu_dry[@]}") (target <= 1.3)"
