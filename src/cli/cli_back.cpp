@@ -179,17 +179,9 @@ int RunBack(const CliRequest& request) {
     if (request.dryRun) {
         return DryRun(request, lines);
     }
-    if (!request.yes) {
-        const Confirmation answer =
-            AskOnTerminal(std::string(kBackQuestion) + path + std::string(kBackQuestionEnd));
-        if (answer == Confirmation::NoTerminal) {
-            PrintNote(kNoTerminal);
-            return kExitUsage;
-        }
-        if (answer == Confirmation::No) {
-            PrintLine(kCancelled);
-            return kExitFaultsOrNothing;
-        }
+    if (const auto refused = AskUnlessYes(request.yes, std::string(kBackQuestion) + path +
+                                                           std::string(kBackQuestionEnd))) {
+        return *refused;
     }
 
     FileSystem& fs = SystemFileSystem();

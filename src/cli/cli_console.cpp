@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "cli/cli_exit.h"
 #include "cli/cli_texts.h"
 
 namespace {
@@ -77,6 +78,23 @@ Confirmation AskOnTerminal(std::string_view question) {
     }
     return IsYes(std::string_view(answer, static_cast<std::size_t>(got))) ? Confirmation::Yes
                                                                           : Confirmation::No;
+}
+
+std::optional<int> AskUnlessYes(bool yes, const std::string& question) {
+    if (yes) {
+        return std::nullopt;
+    }
+    switch (AskOnTerminal(question)) {
+    case Confirmation::Yes:
+        return std::nullopt;
+    case Confirmation::NoTerminal:
+        PrintNote(kNoTerminal);
+        return kExitUsage;
+    case Confirmation::No:
+        break;
+    }
+    PrintLine(kCancelled);
+    return kExitFaultsOrNothing;
 }
 
 void CatchInterrupts() {

@@ -2,6 +2,7 @@
 // one question before a change, and Ctrl+C, which stops a run after the current file.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,10 @@ std::string TerminalText(std::string_view text);
 enum class Confirmation { Yes, No, NoTerminal };
 // Asks on the controlling terminal (not standard input, which may carry names).
 Confirmation AskOnTerminal(std::string_view question);
+
+// Asks unless `yes`; the exit code when the answer, or the lack of a terminal, ends the
+// command (the reason printed), nothing when it goes on.
+std::optional<int> AskUnlessYes(bool yes, const std::string& question);
 
 // From now on Ctrl+C (and SIGTERM) only sets a flag that the runs ask after every file.
 void CatchInterrupts();

@@ -278,17 +278,9 @@ int RunRename(const CliRequest& request) {
     }
 
     const std::vector<std::string>& files = planned.files.paths;
-    if (!request.yes) {
-        const std::string question = std::to_string(files.size()) + std::string(kRenameQuestionEnd);
-        const Confirmation answer = AskOnTerminal(question);
-        if (answer == Confirmation::NoTerminal) {
-            PrintNote(kNoTerminal);
-            return kExitUsage;
-        }
-        if (answer == Confirmation::No) {
-            PrintLine(kCancelled);
-            return kExitFaultsOrNothing;
-        }
+    if (const auto refused = AskUnlessYes(request.yes, std::to_string(files.size()) +
+                                                           std::string(kRenameQuestionEnd))) {
+        return *refused;
     }
     if (InterruptRequested()) {
         PrintLine(kCancelled);
