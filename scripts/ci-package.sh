@@ -67,6 +67,11 @@ done
 if grep -q -e '^\./usr/local/' -e '/build' <<<"$contents"; then
   fail "package holds paths outside /usr: $(grep -e '^\./usr/local/' -e '/build' <<<"$contents")"
 fi
+# The command line, its manual page and its bash completion.
+for path in ./usr/bin/morvelan-cli ./usr/share/man/man1/morvelan-cli.1.gz \
+  ./usr/share/bash-completion/completions/morvelan-cli; do
+  grep -qxF "$path" <<<"$contents" || fail "package lacks $path"
+done
 info="$(dpkg-deb -I "$deb")"
 for field in "Package: morvelan" "Architecture: $(dpkg --print-architecture)" "Maintainer: " \
   "Description: " "Section: utils"; do

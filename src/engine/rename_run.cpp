@@ -20,17 +20,18 @@ enum class Outcome { Renamed, Kept, Failed };
 struct Attempt {
     Outcome outcome;
     std::string reason; // for Failed
+    int error = 0;      // for Failed: the error number
 };
 
 Attempt Failed(int error) {
-    return {Outcome::Failed, ReasonText(error)};
+    return {Outcome::Failed, ReasonText(error), error};
 }
 
 // Gives one file its new name (a bare name in `folder`), never replacing another file.
 Attempt RenameOne(FileSystem& fs, const std::string& source, const std::string& folder,
                   const std::string& newName) {
     if (newName.empty()) {
-        return {Outcome::Failed, std::string(kEmptyNewNameReason)};
+        return {Outcome::Failed, std::string(kEmptyNewNameReason), ENOENT};
     }
     const std::string target = folder + newName;
     if (target == source) {
@@ -62,12 +63,14 @@ RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
 
         if (IsExcluded(excluded, i)) {
             ++result.Failures;
+            observer.RenameError(i, 0);
             observer.RenameFailed(nullptr);
         } else {
             const Attempt attempt = RenameOne(fs, source, folder, newName);
             if (attempt.outcome == Outcome::Renamed) {
                 ++result.Renamed;
             } else if (attempt.outcome == Outcome::Failed) {
+                observer.RenameError(i, attempt.error);
                 ++result.Failures;
                 result.ErrorLines.push_back(
                     RenameFailureLine(BareName(source), newName, attempt.reason));
@@ -76,6 +79,11 @@ RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
         }
         pacer.Pause(kRenamePauseMs);
         pacer.ProcessEvents();
+        result.Handled = i + 1;
+        if (observer.StopRequested()) {
+            result.Stopped = i + 1 < selectedFiles.size();
+            break;
+        }
     }
     observer.ProgressPosition(0);
     // The new names are made durable before anyone is told they exist. A failing sync has

@@ -27,13 +27,21 @@ class RenameRunObserver {
     // A file kept its name against the plan; `line` is set when it goes to the error
     // window (a file excluded by the test run has its line there already).
     virtual void RenameFailed(const std::string* /*line*/) {}
+    // Why file `index` kept its name: the system's error number (ENOENT for a missing file
+    // or an empty new name; 0 for a file the test run excluded). Told before RenameFailed.
+    virtual void RenameError(std::size_t /*index*/, int /*error*/) {}
+    // Asked after every file: true ends the loop there (the files after it keep their
+    // names and are not counted as failures).
+    virtual bool StopRequested() { return false; }
 };
 
 struct RenameRunResult {
     // One per failed rename: old + "  " + new + "   (" + reason + ")".
     std::vector<std::string> ErrorLines;
-    int Failures = 0; // every file not renamed, excluded ones included
-    int Renamed = 0;  // files that bear another name now (kept names do not count)
+    int Failures = 0;        // every file not renamed, excluded ones included
+    int Renamed = 0;         // files that bear another name now (kept names do not count)
+    std::size_t Handled = 0; // files the loop came to (all unless stopped)
+    bool Stopped = false;    // the observer asked the loop to stop
 
     // Not one file changed its name: all were excluded or failed, or kept their names.
     bool NothingRenamed() const { return Renamed == 0; }

@@ -18,25 +18,6 @@ constexpr char kCopyInfix[] = "_";
 constexpr int kLastCopyNumber = 100;
 constexpr int kPauseMs = 1;
 
-// Renames the file named `current` back to `earlier`, never replacing a file. A pair
-// that names the same file twice (one the run left as it was) is its own name already:
-// done, as long as the file is there.
-bool GiveNameBack(FileSystem& fs, const std::string& workingFolder, const std::string& current,
-                  const std::string& earlier) {
-    if (!IsBareFileName(current) || !IsBareFileName(earlier)) {
-        return false;
-    }
-    // A heading pair (or one a damaged protocol shifted onto a heading line) must never
-    // give a real file a heading's text.
-    if (IsHeadingLine(current) || IsHeadingLine(earlier)) {
-        return false;
-    }
-    if (current == earlier) {
-        return fs.EntryExists(workingFolder + current);
-    }
-    return RenameNoReplaceRespelling(fs, workingFolder + current, workingFolder + earlier) == 0;
-}
-
 } // namespace
 
 bool IsBareFileName(const std::string& line) {
@@ -50,30 +31,60 @@ std::string ProtocolCopyName(int n, const std::string& shortDate) {
     return kCopyPrefix + std::to_string(n) + kCopyInfix + ProtocolFileName + date;
 }
 
-RenameBackResult RenameBack(const std::vector<std::string>& lines, const std::string& workingFolder,
-                            FileSystem& fs, Pacer& pacer, Clock& clock,
-                            RenameBackProgress& progress) {
-    RenameBackResult result;
-    const int count = static_cast<int>(lines.size());
-    const std::string protocolPath = workingFolder + ProtocolFileName;
-    RefuseProtocolThatIsNoFile(protocolPath);
+PairRefusal RefusedPair(const std::string& current, const std::string& earlier) {
+    // A heading pair (or one a damaged protocol shifted onto a heading line) must never
+    // give a real file a heading's text.
+    if (IsHeadingLine(current) || IsHeadingLine(earlier)) {
+        return PairRefusal::Heading;
+    }
+    if (!IsBareFileName(current) || !IsBareFileName(earlier)) {
+        return PairRefusal::NotAFileName;
+    }
+    return PairRefusal::None;
+}
 
+bool GiveNameBack(FileSystem& fs, const std::string& workingFolder, const std::string& current,
+                  const std::string& earlier) {
+    if (RefusedPair(current, earlier) != PairRefusal::None) {
+        return false;
+    }
+    if (current == earlier) {
+        return fs.EntryExists(workingFolder + current);
+    }
+    return RenameNoReplaceRespelling(fs, workingFolder + current, workingFolder + earlier) == 0;
+}
+
+bool WalkRenameBack(const std::vector<std::string>& lines, const std::string& workingFolder,
+                    FileSystem& fs, Pacer& pacer, RenameBackProgress& progress,
+                    std::vector<std::string>& failures) {
+    const int count = static_cast<int>(lines.size());
     progress.SetMaximum(count);
     for (int j = count - 1; j >= 0; --j) {
         if (j % 2 == 1) {
             const std::string& current = lines[static_cast<std::size_t>(j)];
             const std::string& earlier = lines[static_cast<std::size_t>(j - 1)];
-            if (!GiveNameBack(fs, workingFolder, current, earlier)) {
-                result.failures.push_back(current);
-                result.failures.push_back(earlier);
+            const bool restored = GiveNameBack(fs, workingFolder, current, earlier);
+            if (!restored) {
+                failures.push_back(current);
+                failures.push_back(earlier);
             }
+            progress.PairDone(j, restored);
         }
         progress.SetPosition(j);
         pacer.ProcessEvents();
         pacer.Pause(kPauseMs);
+        if (j > 0 && progress.StopRequested()) {
+            progress.SetPosition(0);
+            return false;
+        }
     }
     progress.SetPosition(0);
+    return true;
+}
 
+void CloseProtocol(const std::string& workingFolder, FileSystem& fs, Pacer& pacer, Clock& clock,
+                   RenameBackResult& result) {
+    const std::string protocolPath = workingFolder + ProtocolFileName;
     try {
         AppendRenameBackBlock(protocolPath, clock, fs);
     } catch (const Failure& failure) {
@@ -83,7 +94,7 @@ RenameBackResult RenameBack(const std::vector<std::string>& lines, const std::st
         }
         result.errorText = failure.what();
         fs.SyncFolder(workingFolder);
-        return result;
+        return;
     }
 
     const std::string date = clock.ShortDate();
@@ -104,5 +115,20 @@ RenameBackResult RenameBack(const std::vector<std::string>& lines, const std::st
         result.protocol = ProtocolOutcome::RenameFailed;
         result.errorNumber = error;
     }
+}
+
+RenameBackResult RenameBack(const std::vector<std::string>& lines, const std::string& workingFolder,
+                            FileSystem& fs, Pacer& pacer, Clock& clock,
+                            RenameBackProgress& progress) {
+    RenameBackResult result;
+    RefuseProtocolThatIsNoFile(workingFolder + ProtocolFileName);
+    if (!WalkRenameBack(lines, workingFolder, fs, pacer, progress, result.failures)) {
+        // Stopped part-way: the protocol keeps every pair, so a second rename back gives
+        // the remaining files their names back too.
+        result.protocol = ProtocolOutcome::Stopped;
+        fs.SyncFolder(workingFolder);
+        return result;
+    }
+    CloseProtocol(workingFolder, fs, pacer, clock, result);
     return result;
 }

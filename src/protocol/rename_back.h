@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Clock;
@@ -11,11 +12,26 @@ class FileSystem;
 class Pacer;
 
 // Told how far the walk over the lines has come (the window's progress bar).
+// The closing message: start, then either the protocol's copy name after kProtocolMoved or
+// why it was not moved after kProtocolNotMoved.
+inline constexpr std::string_view kRenamedBack =
+    "Habe die Namen  zurückbenannt   \n\r überprüfen Sie die Dateinamen \n\r ";
+inline constexpr std::string_view kProtocolMoved = "Protokoll umbenannt nach ";
+inline constexpr std::string_view kProtocolNotMoved = "Protokoll konnte nicht umbenannt werden: ";
+inline constexpr std::string_view kAllCopyNamesTaken =
+    "alle Namen von Copy_0 bis Copy_100 sind vergeben";
+
+// Told how far the walk over the lines has come (the window's progress bar).
 class RenameBackProgress {
   public:
     virtual ~RenameBackProgress() = default;
     virtual void SetMaximum(int maximum) = 0;
     virtual void SetPosition(int position) = 0;
+    // The pair of lines j-1 and j was tried: the file named by line j got line j-1 back, or
+    // it did not.
+    virtual void PairDone(int /*j*/, bool /*restored*/) {}
+    // Asked after every line: true ends the walk there, and the protocol stays as it is.
+    virtual bool StopRequested() { return false; }
 };
 
 // What became of the protocol file after the names were given back.
@@ -24,6 +40,7 @@ enum class ProtocolOutcome {
     AppendFailed,  // the rename-back block could not be appended; the file keeps its name
     AllNamesTaken, // every copy name from n = 0 to n = 100 is taken; the file keeps its name
     RenameFailed,  // moving it to copyName failed; the file keeps its name
+    Stopped,       // the walk was stopped part-way; the protocol was left as it is
 };
 
 struct RenameBackResult {
@@ -44,6 +61,32 @@ struct RenameBackResult {
 // nothing, so its pair is never tried.
 bool IsBareFileName(const std::string& line);
 
+// Why a pair of protocol lines is never tried, if it is not.
+enum class PairRefusal {
+    None,
+    NotAFileName, // a line names no file of the folder (IsBareFileName)
+    Heading,      // a line is a heading line
+};
+PairRefusal RefusedPair(const std::string& current, const std::string& earlier);
+
+// Gives the file named `current` its name `earlier` back in workingFolder, never replacing a
+// file. A pair naming the same file twice is its own name already: done, as long as the
+// file is there. False when the pair is refused or the rename fails.
+bool GiveNameBack(FileSystem& fs, const std::string& workingFolder, const std::string& current,
+                  const std::string& earlier);
+
+// The walk of RenameBack alone: pairs from the last line to the first, with progress, one
+// event round and a 1 ms pause after each line; failed pairs are added to `failures`.
+// False when the progress asked it to stop.
+bool WalkRenameBack(const std::vector<std::string>& lines, const std::string& workingFolder,
+                    FileSystem& fs, Pacer& pacer, RenameBackProgress& progress,
+                    std::vector<std::string>& failures);
+
+// The end of RenameBack: the rename-back block appended, the first free copy name chosen
+// (one beep per taken one) and the protocol moved there, the folder synced.
+void CloseProtocol(const std::string& workingFolder, FileSystem& fs, Pacer& pacer, Clock& clock,
+                   RenameBackResult& result);
+
 // The copy name for number n: "Copy_" + n + "_Morvelan.KQ" + date, where every '/' of the
 // date (some short date formats hold one) becomes '-'.
 std::string ProtocolCopyName(int n, const std::string& shortDate);
@@ -51,7 +94,8 @@ std::string ProtocolCopyName(int n, const std::string& shortDate);
 // Walks the lines from the last to the first. For each odd index j, renames the file named
 // by line j to line j-1 (both bare names in workingFolder, never replacing a file); a pair
 // holding a heading line is never tried and counts as failed. After every line: progress
-// position j, one event round and a 1 ms pause. Then appends the rename-back block to
+// position j, one event round and a 1 ms pause; a stop request after a line ends the walk
+// there and leaves the protocol as it is (outcome Stopped). Then appends the rename-back block to
 // workingFolder's protocol, chooses the first free copy name (one beep for each taken name
 // passed over), moves the protocol there and syncs the folder.
 // Throws ProtocolNotAFile, before renaming anything, when the protocol's name belongs to

@@ -20,12 +20,11 @@
 #include <QStyle>
 #include <QToolButton>
 #include <algorithm>
-#include <dirent.h>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
 #include <unordered_set>
 
+#include "filelist/folder_listing.h"
 #include "filelist/kq_open_dialog.h"
 #include "platform/name_codec.h"
 #include "platform/paths.h"
@@ -34,44 +33,7 @@
 
 namespace {
 
-struct ByteEntry {
-    std::string bytes; // the bare name
-    QString text;      // the same, decoded for display
-    bool folder = false;
-};
-
-// The entries of a folder that are not hidden, unsorted; nothing when it cannot be read.
-std::optional<std::vector<ByteEntry>> ReadFolder(const std::string& folder) {
-    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
-    if (!dir) {
-        return std::nullopt;
-    }
-    const int fd = ::dirfd(dir.get());
-    std::vector<ByteEntry> entries;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string_view name(entry->d_name);
-        if (name.empty() || name.front() == '.') { // hidden, and "." and ".."
-            continue;
-        }
-        bool folderEntry = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            folderEntry = ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
-        }
-        entries.push_back({std::string(name), BytesToQString(name), folderEntry});
-    }
-    // Folders first, then by name without regard to case; the bytes settle ties.
-    std::sort(entries.begin(), entries.end(), [](const ByteEntry& a, const ByteEntry& b) {
-        if (a.folder != b.folder) {
-            return a.folder;
-        }
-        if (const int c = a.text.compare(b.text, Qt::CaseInsensitive); c != 0) {
-            return c < 0;
-        }
-        return a.bytes < b.bytes;
-    });
-    return entries;
-}
+using ByteEntry = FolderEntry;
 
 // The names in the file-name field: each quoted one when there are quotes, else the text.
 QStringList SplitNames(const QString& text) {
@@ -377,7 +339,7 @@ ByteFileDialog::~ByteFileDialog() = default;
 
 bool ByteFileDialog::OpenFolder(std::string_view folder) {
     const std::string tidy = TidyFolder(folder, folder_.empty() ? files_.CurrentFolder() : folder_);
-    std::optional<std::vector<ByteEntry>> entries = ReadFolder(tidy);
+    std::optional<std::vector<ByteEntry>> entries = ListFolder(tidy);
     if (!entries) {
         return false;
     }

@@ -48,11 +48,6 @@ constexpr char kRenameBackQuestion[] =
     " Die Dateinamen können nur zurückbenannt werden \n\r\n\r wenn das  Protokoll  vollständig "
     "ist. Legen Sie   \n\r\n\r für wichtige Daten eine Kopie an.    \n\r\n\r         MÖCHTEN "
     "SIE ZURÜCK-BENENNEN ? ";
-constexpr char kRenamedBack[] =
-    "Habe die Namen  zurückbenannt   \n\r überprüfen Sie die Dateinamen \n\r ";
-constexpr char kProtocolMoved[] = "Protokoll umbenannt nach ";
-constexpr char kProtocolNotMoved[] = "Protokoll konnte nicht umbenannt werden: ";
-constexpr char kAllCopyNamesTaken[] = "alle Namen von Copy_0 bis Copy_100 sind vergeben";
 
 class ProgressBarProgress : public RenameBackProgress {
   public:
@@ -164,6 +159,7 @@ void TForm1::Button9Click() {
         break;
     case ProtocolOutcome::RenameFailed:
     case ProtocolOutcome::AppendFailed:
+    case ProtocolOutcome::Stopped:
         closing += Utf8(kProtocolNotMoved) + Utf8(IoErrorText(result.errorNumber));
         break;
     }

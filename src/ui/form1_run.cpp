@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/rename_run.h"
+#include "engine/run_status.h"
 #include "engine/test_run.h"
 #include "filelist/kq_open_dialog.h"
 #include "platform/failure.h"
@@ -21,13 +22,6 @@
 
 namespace {
 
-constexpr char kNoFaults[] = " Ohne Fehler  ";
-constexpr char kFaults[] = "   Fehler   ";
-constexpr char kFaultsBeforeRename[] = " FEHLER ";
-constexpr char kRenameCancelled[] = " ReName abgebrochen ";
-constexpr char kRenaming[] = " Ohne Fehler ";
-constexpr char kRenameFailed[] = " Fehler beim Umbenennen";
-
 constexpr char kFaultQuestionStart[] = " Die  Datenliste  enthält  noch  Fehler\n\r\n\r";
 constexpr char kFaultQuestionEnd[] = "\n\r\n\r"
                                      "           Bitte entscheiden Sie ?     "
@@ -40,10 +34,6 @@ constexpr char kRenameQuestionStart[] =
 constexpr char kRenameQuestionEnd[] = "\n\r\n\r"
                                       "          - WOLLEN SIE UMBENENNEN -        ";
 constexpr char kRenamedWithProtocol[] = "  DATEINAMEN  UMBENANNT \n\r\n\r Protokoll = Morvelan.kq ";
-// The protocol could not be written before the first rename: nothing was renamed.
-constexpr char kProtocolNotWrittenStart[] = "\n\r\n\r Das Protokoll ";
-constexpr char kProtocolNotWrittenEnd[] = " konnte nicht geschrieben werden. "
-                                          "\n\r\n\r Es wurde keine Datei umbenannt. ";
 constexpr char kRenamedWithoutProtocol[] =
     " Selvokari   \r\n\r\nAchten Sie auf das Fehlerfenster\r\n\r\nRename ohne Re-Protokoll "
     "ausgeführt ";
@@ -116,7 +106,7 @@ class WindowRenameObserver : public WindowProgress<RenameRunObserver> {
   public:
     using WindowProgress::WindowProgress;
     void RenameFailed(const std::string* line) override {
-        ShowStatus(form_.Label7, kRenameFailed, &kRed);
+        ShowStatus(form_.Label7, kRenameFailedStatus, &kRed);
         if (line != nullptr) {
             form_.ListBox3->Add(*line);
         }
@@ -180,9 +170,9 @@ void TForm1::Button3Click(QObject* sender) {
                     FromQString(Label5->text()), fs, testObserver);
 
     if (plan.Faulty()) {
-        ShowStatus(Label7, kFaults, &kRed);
+        ShowStatus(Label7, kFaultsStatus, &kRed);
     } else {
-        ShowStatus(Label7, kNoFaults, &kLime);
+        ShowStatus(Label7, kNoFaultsStatus, &kLime);
     }
     // The test run is over: the hand cursors and an empty bar come back before Rename asks.
     Button3->setCursor(Qt::PointingHandCursor);
@@ -194,7 +184,7 @@ void TForm1::Button3Click(QObject* sender) {
 
     // Rename: two questions, then the renames.
     if (ListBox3->Count() > 0) {
-        ShowStatus(Label7, kFaultsBeforeRename, &kRed);
+        ShowStatus(Label7, kFaultsBeforeRenameStatus, &kRed);
         const QString question =
             Utf8(kFaultQuestionStart) + Edit5->text() + Utf8(kFaultQuestionEnd);
         if (dialogs.Message(BoxKind::Warning, question, BoxButtons::YesNo) == Answer::No) {
@@ -203,7 +193,7 @@ void TForm1::Button3Click(QObject* sender) {
     }
     const QString question = Utf8(kRenameQuestionStart) + Edit5->text() + Utf8(kRenameQuestionEnd);
     if (dialogs.Message(BoxKind::Information, question, BoxButtons::YesNo) == Answer::No) {
-        ShowStatus(Label7, kRenameCancelled);
+        ShowStatus(Label7, kRenameCancelledStatus);
         return;
     }
 
@@ -217,7 +207,7 @@ void TForm1::Button3Click(QObject* sender) {
             WriteRenameProtocol(folder, ProtocolRows(ListBox1->model()->Lines(), plan.Excluded),
                                 clock, fs);
         } catch (const Failure& failure) {
-            ShowStatus(Label7, kRenameCancelled);
+            ShowStatus(Label7, kRenameCancelledStatus);
             dialogs.Message(BoxKind::Error,
                             ShownText(Utf8(failure.what())) + Utf8(kProtocolNotWrittenStart) +
                                 ShownName(folder + ProtocolFileName) + Utf8(kProtocolNotWrittenEnd),
@@ -226,7 +216,7 @@ void TForm1::Button3Click(QObject* sender) {
         }
     }
 
-    ShowStatus(Label7, kRenaming);
+    ShowStatus(Label7, kRenamingStatus);
     WindowRenameObserver renameObserver(*this);
     const RenameRunResult done = ExecuteRenames(openDialog.SelectedFiles, plan.Rows, plan.Excluded,
                                                 fs, pacer, renameObserver);

@@ -1,0 +1,254 @@
+// back and protocol: the protocol of a folder, listed, previewed, or walked backwards with
+// the window's rename back (the whole protocol, or its newest run only).
+#include <set>
+#include <unistd.h>
+
+#include "cli/cli_commands.h"
+#include "cli/cli_console.h"
+#include "cli/cli_exit.h"
+#include "cli/cli_texts.h"
+#include "cli/json_line.h"
+#include "engine/protocol_name.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "platform/file_system.h"
+#include "protocol/protocol_file.h"
+#include "protocol/rename_back.h"
+#include "protocol/rename_back_newest.h"
+#include "protocol/rename_back_preview.h"
+
+namespace {
+
+// Keeps every pair the walk tried, in its order.
+class PairRecorder : public RenameBackProgress {
+  public:
+    void SetMaximum(int) override {}
+    void SetPosition(int) override {}
+    void PairDone(int j, bool restored) override { pairs.push_back({j, restored}); }
+    bool StopRequested() override { return InterruptRequested(); }
+
+    struct Tried {
+        int line;
+        bool restored;
+    };
+    std::vector<Tried> pairs;
+};
+
+// The protocol of the folder, which becomes the current folder; empty when there is none
+// (the window's message has been printed then).
+std::string ProtocolOf(const std::string& folder) {
+    FileSystem& fs = SystemFileSystem();
+    if (fs.ChangeFolder(folder) != 0) {
+        throw UsageError(std::string(kFolderUnreadable) + folder);
+    }
+    const std::string path = fs.CurrentFolder() + ProtocolFileName;
+    RefuseProtocolThatIsNoFile(path);
+    if (!fs.IsFile(path)) {
+        PrintNote(std::string(kNoProtocolInFolder) + fs.CurrentFolder());
+        return {};
+    }
+    return path;
+}
+
+// One pair of a rename back: text or JSON.
+void PrintPair(const CliRequest& request, int line, const std::string& current,
+               const std::string& earlier, PairVerdict verdict, std::string_view doneWord,
+               std::string_view doneJson) {
+    if (request.json) {
+        JsonObject object;
+        object.Number("line", line).Text("old", current).Text("new", earlier);
+        object.Text("status", verdict == PairVerdict::Restored      ? doneJson
+                              : verdict == PairVerdict::HeadingPair ? kJsonHeading
+                                                                    : kJsonFailed);
+        if (verdict == PairVerdict::Restored) {
+            object.Null("error");
+        } else {
+            object.Text("error", VerdictText(verdict));
+        }
+        PrintLine(object.Done());
+        return;
+    }
+    std::string text = current;
+    text += kPairArrow;
+    text += earlier;
+    text += "  ";
+    if (verdict == PairVerdict::Restored) {
+        text += doneWord;
+    } else {
+        text += kFailedMark;
+        text += VerdictText(verdict);
+    }
+    PrintLine(text);
+}
+
+struct Tally {
+    long long restored = 0;
+    long long failed = 0; // heading pairs not counted: they are never files
+    void Add(PairVerdict verdict) {
+        if (verdict == PairVerdict::Restored) {
+            ++restored;
+        } else if (verdict != PairVerdict::HeadingPair) {
+            ++failed;
+        }
+    }
+};
+
+void PrintSummary(const CliRequest& request, std::string_view start, const Tally& tally,
+                  const std::vector<std::string>& closing, int exitCode) {
+    if (request.json) {
+        std::string lines = "[";
+        for (const std::string& line : closing) {
+            lines += lines.size() > 1 ? "," : "";
+            lines += JsonString(line);
+        }
+        PrintLine(JsonObject()
+                      .Bool("summary", true)
+                      .Number("restored", tally.restored)
+                      .Number("failed", tally.failed)
+                      .Raw("messages", lines + "]")
+                      .Number("exit", exitCode)
+                      .Done());
+        return;
+    }
+    std::string text(start);
+    text += std::to_string(tally.restored);
+    text += kBackSummaryFailed;
+    text += std::to_string(tally.failed);
+    PrintLine(text);
+    for (const std::string& line : closing) {
+        PrintLine(line);
+    }
+}
+
+int DryRun(const CliRequest& request, const std::vector<std::string>& lines) {
+    std::size_t offset = 0;
+    std::vector<std::string> walked = lines;
+    if (request.lastOnly) {
+        ProtocolBlock run;
+        if (!NewestRun(lines, run)) {
+            PrintLine(kNothingToUndo);
+            return kExitFaultsOrNothing;
+        }
+        offset = run.begin;
+        walked.assign(lines.begin() + static_cast<std::ptrdiff_t>(run.begin),
+                      lines.begin() + static_cast<std::ptrdiff_t>(run.end));
+    }
+    Tally tally;
+    const std::string folder = SystemFileSystem().CurrentFolder();
+    for (const PairPreview& pair : PreviewRenameBack(walked, folder, SystemFileSystem())) {
+        PrintPair(request, pair.line + static_cast<int>(offset), pair.current, pair.earlier,
+                  pair.verdict, kWouldRestoreMark, kJsonWouldRestore);
+        tally.Add(pair.verdict);
+    }
+    const int exitCode = tally.failed > 0 ? kExitSomeFailed : kExitDone;
+    PrintSummary(request, kDryBackSummaryStart, tally, {}, exitCode);
+    return exitCode;
+}
+
+// The window's closing message for a protocol that was closed (or could not be).
+int ClosingOf(const RenameBackResult& result, std::vector<std::string>& closing) {
+    switch (result.protocol) {
+    case ProtocolOutcome::Renamed:
+        closing.push_back(TerminalText(std::string(kRenamedBack) + std::string(kProtocolMoved) +
+                                       result.copyName));
+        return kExitDone;
+    case ProtocolOutcome::AllNamesTaken:
+        closing.push_back(std::string(kProtocolNotMoved) + std::string(kAllCopyNamesTaken));
+        return kExitProtocol;
+    case ProtocolOutcome::RenameFailed:
+        closing.push_back(std::string(kProtocolNotMoved) + IoErrorText(result.errorNumber));
+        return kExitProtocol;
+    case ProtocolOutcome::AppendFailed:
+        closing.push_back(result.errorText);
+        return kExitProtocol;
+    case ProtocolOutcome::Stopped:
+        break;
+    }
+    closing.emplace_back(kBackStopped);
+    return kExitSomeFailed;
+}
+
+} // namespace
+
+int RunBack(const CliRequest& request) {
+    const std::string path = ProtocolOf(request.folder);
+    if (path.empty()) {
+        return kExitFaultsOrNothing;
+    }
+    const std::vector<std::string> lines = ReadProtocolLines(path);
+    if (request.dryRun) {
+        return DryRun(request, lines);
+    }
+    if (const auto refused = AskUnlessYes(request.yes, std::string(kBackQuestion) + path +
+                                                           std::string(kBackQuestionEnd))) {
+        return *refused;
+    }
+
+    FileSystem& fs = SystemFileSystem();
+    const std::string folder = fs.CurrentFolder();
+    SilentPacer pacer;
+    PairRecorder recorder;
+    std::vector<std::string> closing;
+    int exitCode = kExitDone;
+    if (request.lastOnly) {
+        const NewestRunResult result =
+            RenameBackNewestRun(lines, folder, fs, pacer, SystemClock(), recorder);
+        if (result.nothingToUndo) {
+            PrintLine(kNothingToUndo);
+            return kExitFaultsOrNothing;
+        }
+        if (result.closed || result.back.protocol == ProtocolOutcome::Stopped) {
+            exitCode = ClosingOf(result.back, closing);
+        } else if (result.rewriteFailed) {
+            closing.push_back(std::string(kProtocolNotRewritten) + result.errorText);
+            exitCode = kExitProtocol;
+        } else {
+            closing.emplace_back(kNewestRunRemoved);
+        }
+    } else {
+        const RenameBackResult result =
+            RenameBack(lines, folder, fs, pacer, SystemClock(), recorder);
+        exitCode = ClosingOf(result, closing);
+        if (result.protocol == ProtocolOutcome::Stopped) {
+            // The pairs already given back leave the protocol, so that the next back tries
+            // exactly the rest.
+            std::set<int> restored;
+            for (const PairRecorder::Tried& tried : recorder.pairs) {
+                if (tried.restored) {
+                    restored.insert(tried.line);
+                }
+            }
+            try {
+                ReplaceProtocolLines(folder, lines, ProtocolLinesWithout(lines, restored), fs);
+            } catch (const Failure& failure) {
+                closing.push_back(std::string(kProtocolNotRewritten) + failure.what());
+            }
+        }
+    }
+
+    Tally tally;
+    for (const PairRecorder::Tried& tried : recorder.pairs) {
+        const std::string& current = lines[static_cast<std::size_t>(tried.line)];
+        const std::string& earlier = lines[static_cast<std::size_t>(tried.line - 1)];
+        const PairVerdict verdict =
+            tried.restored ? PairVerdict::Restored : WhyNotRestored(current, earlier, folder, fs);
+        PrintPair(request, tried.line, current, earlier, verdict, kRestoredMark, kJsonRestored);
+        tally.Add(verdict);
+    }
+    if (exitCode == kExitDone && tally.failed > 0) {
+        exitCode = kExitSomeFailed;
+    }
+    PrintSummary(request, kBackSummaryStart, tally, closing, exitCode);
+    return exitCode;
+}
+
+int RunProtocol(const CliRequest& request) {
+    const std::string path = ProtocolOf(request.folder);
+    if (path.empty()) {
+        return kExitFaultsOrNothing;
+    }
+    for (const std::string& line : ReadProtocolLines(path)) {
+        PrintLine(line);
+    }
+    return kExitDone;
+}

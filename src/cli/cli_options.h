@@ -1,0 +1,38 @@
+// The command line of morvelan-cli: the command, its options and its files, read GNU style
+// (long options with "--name VALUE" or "--name=VALUE", short forms, "--" ends the options,
+// options and files in any order). Every mistake is a UsageError.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/rename_options.h"
+#include "platform/failure.h"
+
+class UsageError : public Failure {
+  public:
+    using Failure::Failure;
+};
+
+enum class CliCommand { Help, Version, Test, Rename, Back, Protocol };
+
+struct CliRequest {
+    CliCommand command = CliCommand::Help;
+    TRenameOptions options;                 // test and rename
+    bool fillGiven = false;                 // --fill was given; else the window's zeros per digit
+    std::vector<std::string> files;         // paths as given (bytes)
+    bool nulFromStdin = false;              // -0 / --null
+    std::optional<std::string> allOfFolder; // --all FOLDER
+    std::string folder;                     // back and protocol: the folder ("." when none)
+    bool json = false;
+    bool yes = false;
+    bool dryRun = false;
+    bool lastOnly = false;
+    // Notes for standard error that change nothing (the window's warning about replacing
+    // together with insert or delete).
+    std::vector<std::string> notes;
+};
+
+// Reads argv[1..]. Throws UsageError with a German text.
+CliRequest ParseCommandLine(const std::vector<std::string>& args);

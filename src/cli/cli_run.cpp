@@ -1,0 +1,319 @@
+// test and rename: the window's test run over the loaded files, its report, and for rename
+// the protocol first, then the renames with the window's no-replace steps, without pauses.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <unistd.h>
+
+#include "cli/cli_commands.h"
+#include "cli/cli_console.h"
+#include "cli/cli_exit.h"
+#include "cli/cli_files.h"
+#include "cli/cli_texts.h"
+#include "cli/json_line.h"
+#include "engine/protocol_name.h"
+#include "engine/rename_run.h"
+#include "engine/run_status.h"
+#include "engine/test_run.h"
+#include "filelist/load_names.h"
+#include "platform/clock.h"
+#include "platform/failure.h"
+#include "platform/file_system.h"
+#include "platform/name_codec.h"
+#include "platform/paths.h"
+#include "protocol/protocol_file.h"
+#include "protocol/rename_back_newest.h"
+
+namespace {
+
+struct Planned {
+    LoadedFiles files;
+    TestRunResult plan;
+};
+
+Planned Plan(const CliRequest& request) {
+    Planned planned{LoadFiles(request), {}};
+    for (const std::string& note : planned.files.notes) {
+        PrintNote(note);
+    }
+    for (const std::string& note : request.notes) {
+        PrintNote(note);
+    }
+    NameListing listing = ListNames(planned.files.paths, ProtocolFileName);
+    TRenameOptions options = request.options;
+    const std::u32string countText = U32(std::to_string(listing.Count));
+    if (options.NumberingEnabled && !request.fillGiven) {
+        // What switching numbering on writes into the fill pattern box: a zero per digit.
+        options.FillPattern = std::u32string(countText.size(), U'0');
+    }
+    TestRunObserver quiet;
+    planned.plan = PlanTestRun(options, planned.files.paths, listing.Rows, countText,
+                               SystemFileSystem(), quiet);
+    return planned;
+}
+
+// The report's lines about one file: a check line after its old name (or, for an existing
+// target, its new name), and the line of a duplicate new name.
+std::map<std::string, std::string> MessagesByName(const std::vector<std::string>& lines) {
+    std::map<std::string, std::string> byName;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string_view message = lines[i + 1];
+        if (message == kNameTooShortMessage || message == kSearchWordTooLongMessage ||
+            message == kNameExistsMessage || message == kLineBreakMessage ||
+            message == kNulMessage) {
+            std::string& text = byName[lines[i]];
+            text += text.empty() ? "" : ";";
+            text += message;
+            ++i;
+        }
+    }
+    return byName;
+}
+
+std::string OldName(const TestRunResult& plan, std::size_t i) {
+    return plan.Rows[2 * i];
+}
+std::string NewName(const TestRunResult& plan, std::size_t i) {
+    return plan.Rows[2 * i + 1];
+}
+
+std::string JsonLines(const std::vector<std::string>& lines) {
+    std::string out = "[";
+    for (const std::string& line : lines) {
+        out += out.size() > 1 ? "," : "";
+        out += JsonString(line);
+    }
+    return out + "]";
+}
+
+int NothingLoaded(const CliRequest& request) {
+    if (request.json) {
+        PrintLine(JsonObject()
+                      .Bool("summary", true)
+                      .Number("files", 0)
+                      .Text("status", kNothingLoadedStatus)
+                      .Number("exit", kExitFaultsOrNothing)
+                      .Done());
+    } else {
+        PrintLine(kNothingLoadedStatus);
+    }
+    return kExitFaultsOrNothing;
+}
+
+// The test run's result as the window shows it: pairs, report lines or the good status,
+// and the hint field.
+void PrintPlan(const CliRequest& request, const TestRunResult& plan, int exitCode) {
+    const std::size_t files = plan.Rows.size() / 2;
+    if (request.json) {
+        const auto messages = MessagesByName(plan.ErrorLines);
+        std::size_t changed = 0;
+        for (std::size_t i = 0; i < files; ++i) {
+            const std::string oldName = OldName(plan, i);
+            const std::string newName = NewName(plan, i);
+            std::string error;
+            for (const std::string* key : {&oldName, &newName}) {
+                if (const auto it = messages.find(*key); it != messages.end()) {
+                    error += error.empty() ? "" : ";";
+                    error += it->second;
+                }
+            }
+            changed += oldName != newName ? 1 : 0;
+            JsonObject line;
+            line.Text("old", oldName).Text("new", newName);
+            line.Text("status", !error.empty()       ? kJsonFailed
+                                : oldName == newName ? kJsonUnchanged
+                                                     : kJsonPlanned);
+            error.empty() ? line.Null("error") : line.Text("error", error);
+            PrintLine(line.Done());
+        }
+        if (exitCode != kExitDone || request.command == CliCommand::Test) {
+            PrintLine(JsonObject()
+                          .Bool("summary", true)
+                          .Number("files", static_cast<long long>(files))
+                          .Number("changed", static_cast<long long>(changed))
+                          .Raw("report", JsonLines(plan.ErrorLines))
+                          .Text("hint", plan.HintText)
+                          .Text("status", plan.Faulty() ? kFaultsStatus : kNoFaultsStatus)
+                          .Number("exit", exitCode)
+                          .Done());
+        }
+        return;
+    }
+    for (std::size_t i = 0; i < files; ++i) {
+        std::string line = OldName(plan, i);
+        line += kPairArrow;
+        line += NewName(plan, i);
+        PrintLine(line);
+    }
+    for (const std::string& line : plan.ErrorLines) {
+        PrintLine(line);
+    }
+    if (!plan.Faulty()) {
+        PrintLine(kNoFaultsStatus);
+    }
+    if (!plan.HintText.empty()) {
+        PrintLine(std::string(kHintLabel) + plan.HintText);
+    }
+}
+
+// Keeps what became of every file.
+class RenameRecorder : public RenameRunObserver {
+  public:
+    explicit RenameRecorder(std::size_t files) : errors(files, 0) {}
+    void RenameError(std::size_t index, int error) override { errors[index] = error; }
+    bool StopRequested() override { return InterruptRequested(); }
+
+    std::vector<int> errors;
+};
+
+std::string RenameErrorText(const TestRunResult& plan, std::size_t i, int error) {
+    if (error == 0 && plan.Excluded[i]) {
+        return MessagesByName(plan.ErrorLines)[OldName(plan, i)];
+    }
+    return IoErrorText(error);
+}
+
+void PrintRenames(const CliRequest& request, const TestRunResult& plan,
+                  const RenameRunResult& result, const RenameRecorder& recorder,
+                  const std::string& protocolPath, int exitCode) {
+    const std::size_t files = plan.Rows.size() / 2;
+    std::size_t renamed = 0;
+    std::size_t unchanged = 0;
+    for (std::size_t i = 0; i < files; ++i) {
+        const bool reached = i < result.Handled;
+        const bool failed = reached && (recorder.errors[i] != 0 || plan.Excluded[i]);
+        const bool same = OldName(plan, i) == NewName(plan, i);
+        renamed += reached && !failed && !same ? 1 : 0;
+        unchanged += reached && !failed && same ? 1 : 0;
+        if (!request.json) {
+            continue;
+        }
+        JsonObject line;
+        line.Text("old", OldName(plan, i)).Text("new", NewName(plan, i));
+        line.Text("status", !reached ? kJsonNotReached
+                            : failed ? kJsonFailed
+                            : same   ? kJsonUnchanged
+                                     : kJsonRenamed);
+        failed ? line.Text("error", RenameErrorText(plan, i, recorder.errors[i]))
+               : line.Null("error");
+        PrintLine(line.Done());
+    }
+    if (request.json) {
+        JsonObject summary;
+        summary.Bool("summary", true)
+            .Number("files", static_cast<long long>(files))
+            .Number("renamed", static_cast<long long>(renamed))
+            .Number("unchanged", static_cast<long long>(unchanged))
+            .Number("failed", result.Failures)
+            .Number("handled", static_cast<long long>(result.Handled))
+            .Bool("stopped", result.Stopped);
+        protocolPath.empty() ? summary.Null("protocol") : summary.Text("protocol", protocolPath);
+        PrintLine(summary.Number("exit", exitCode).Done());
+        return;
+    }
+    for (const std::string& line : result.ErrorLines) {
+        PrintLine(line);
+    }
+    std::string summary = std::to_string(renamed);
+    summary += kRenamedSummary;
+    summary += std::to_string(files);
+    summary += kRenamedSummaryEnd;
+    summary += kFailedSummary;
+    summary += std::to_string(result.Failures);
+    PrintLine(summary);
+    if (result.Stopped) {
+        PrintLine(std::string(kStopped) + std::to_string(result.Handled));
+    }
+    PrintLine(protocolPath.empty() ? std::string(kNoProtocolSummary)
+                                   : std::string(kProtocolSummary) + protocolPath);
+}
+
+// After a stop, the pairs of the files the run did not reach leave the end of its block, so
+// that a rename back tries exactly the files that were renamed. When that fails the
+// protocol keeps them; a rename back then reports them as missing and goes on.
+void ForgetUnreachedPairs(const std::string& folder, const std::string& protocolPath,
+                          const std::vector<std::string>& rows, std::size_t unreached) {
+    try {
+        const std::vector<std::string> lines = ReadProtocolLines(protocolPath);
+        // Only when the run's block is still the protocol's end.
+        if (lines.size() < rows.size() ||
+            !std::equal(rows.begin(), rows.end(),
+                        lines.end() - static_cast<std::ptrdiff_t>(rows.size()))) {
+            throw Failure(kProtocolChangedMeanwhile);
+        }
+        std::set<int> pairs;
+        for (std::size_t k = 0; k < unreached && 2 * k + 1 < lines.size(); ++k) {
+            pairs.insert(static_cast<int>(lines.size() - 1 - 2 * k));
+        }
+        ReplaceProtocolLines(folder, lines, ProtocolLinesWithout(lines, pairs), SystemFileSystem());
+    } catch (const Failure& failure) {
+        PrintNote(std::string(kProtocolNotRewritten) + failure.what());
+    }
+}
+
+} // namespace
+
+int RunTest(const CliRequest& request) {
+    const Planned planned = Plan(request);
+    if (planned.plan.NothingLoaded) {
+        return NothingLoaded(request);
+    }
+    const int exitCode = planned.plan.Faulty() ? kExitFaultsOrNothing : kExitDone;
+    PrintPlan(request, planned.plan, exitCode);
+    return exitCode;
+}
+
+int RunRename(const CliRequest& request) {
+    const Planned planned = Plan(request);
+    const TestRunResult& plan = planned.plan;
+    if (plan.NothingLoaded) {
+        return NothingLoaded(request);
+    }
+    if (plan.Faulty()) {
+        PrintPlan(request, plan, kExitFaultsOrNothing);
+        if (!request.json) {
+            PrintLine(kNothingRenamed);
+        }
+        return kExitFaultsOrNothing;
+    }
+
+    const std::vector<std::string>& files = planned.files.paths;
+    if (const auto refused = AskUnlessYes(request.yes, std::to_string(files.size()) +
+                                                           std::string(kRenameQuestionEnd))) {
+        return *refused;
+    }
+    if (InterruptRequested()) {
+        PrintLine(kCancelled);
+        return kExitFaultsOrNothing;
+    }
+
+    FileSystem& fs = SystemFileSystem();
+    const std::string folder = FolderOf(files.front());
+    std::string protocolPath;
+    if (request.options.ProtocolEnabled) {
+        // The protocol is the way back: on disk before the first file changes its name.
+        protocolPath = folder + ProtocolFileName;
+        try {
+            WriteRenameProtocol(folder, ProtocolRows(plan.Rows, plan.Excluded), SystemClock(), fs);
+        } catch (const Failure& failure) {
+            std::string text = failure.what();
+            text += kProtocolNotWrittenStart;
+            text += protocolPath;
+            text += kProtocolNotWrittenEnd;
+            PrintNote(TerminalText(text));
+            return kExitProtocol;
+        }
+    }
+
+    SilentPacer pacer;
+    RenameRecorder recorder(files.size());
+    const RenameRunResult result =
+        ExecuteRenames(files, plan.Rows, plan.Excluded, fs, pacer, recorder);
+    const int exitCode = result.Failures > 0 || result.Stopped ? kExitSomeFailed : kExitDone;
+    if (result.Stopped && !protocolPath.empty()) {
+        ForgetUnreachedPairs(folder, protocolPath, ProtocolRows(plan.Rows, plan.Excluded),
+                             files.size() - result.Handled);
+    }
+    PrintRenames(request, plan, result, recorder, protocolPath, exitCode);
+    return exitCode;
+}

@@ -1,0 +1,199 @@
+// Undoing the newest run, and rewriting the protocol without it in one step.
+#include "protocol/rename_back_newest.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <set>
+#include <unistd.h>
+
+#include "platform/failure.h"
+#include "platform/file_system.h"
+#include "protocol/protocol_file.h"
+
+namespace {
+
+constexpr char kLineEnd[] = "\r\n";
+constexpr mode_t kProtocolMode = 0644;
+
+bool HasPairs(const ProtocolBlock& block) {
+    return block.end - block.begin > 2;
+}
+
+// Passes everything on with indices into the whole protocol, and keeps which pairs got
+// their names back.
+class OffsetProgress : public RenameBackProgress {
+  public:
+    OffsetProgress(RenameBackProgress& outer, int offset) : outer_(outer), offset_(offset) {}
+    void SetMaximum(int maximum) override { outer_.SetMaximum(offset_ + maximum); }
+    void SetPosition(int position) override { outer_.SetPosition(offset_ + position); }
+    void PairDone(int j, bool restored) override {
+        if (restored) {
+            restored_.insert(offset_ + j);
+        }
+        outer_.PairDone(offset_ + j, restored);
+    }
+    bool StopRequested() override { return outer_.StopRequested(); }
+
+    const std::set<int>& Restored() const { return restored_; }
+
+  private:
+    RenameBackProgress& outer_;
+    int offset_;
+    std::set<int> restored_;
+};
+
+void WriteAllTo(FileSystem& fs, int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = fs.WriteSome(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            throw IoError(written < 0 ? errno : ENOSPC);
+        }
+        done += static_cast<std::size_t>(written);
+    }
+}
+
+} // namespace
+
+std::vector<ProtocolBlock> ProtocolBlocks(const std::vector<std::string>& lines) {
+    std::vector<ProtocolBlock> blocks;
+    for (std::size_t k = 0; k + 1 < lines.size(); k += 2) {
+        if (IsHeadingLine(lines[k]) && IsHeadingLine(lines[k + 1])) {
+            if (!blocks.empty()) {
+                blocks.back().end = k;
+            }
+            blocks.push_back({k, lines.size()});
+        }
+    }
+    return blocks;
+}
+
+bool NewestRun(const std::vector<std::string>& lines, ProtocolBlock& run) {
+    const std::vector<ProtocolBlock> blocks = ProtocolBlocks(lines);
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) {
+        if (HasPairs(*it)) {
+            run = *it;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<std::string> ProtocolLinesWithout(const std::vector<std::string>& lines,
+                                              const std::set<int>& pairLines) {
+    std::vector<bool> dropped(lines.size(), false);
+    for (const int j : pairLines) {
+        if (j >= 1 && static_cast<std::size_t>(j) < lines.size()) {
+            dropped[static_cast<std::size_t>(j)] = true;
+            dropped[static_cast<std::size_t>(j) - 1] = true;
+        }
+    }
+    for (const ProtocolBlock& block : ProtocolBlocks(lines)) {
+        if (HasPairs(block) &&
+            std::all_of(dropped.begin() + static_cast<std::ptrdiff_t>(block.begin) + 2,
+                        dropped.begin() + static_cast<std::ptrdiff_t>(block.end),
+                        [](bool d) { return d; })) {
+            dropped[block.begin] = true;
+            dropped[block.begin + 1] = true;
+        }
+    }
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!dropped[i]) {
+            kept.push_back(lines[i]);
+        }
+    }
+    return kept;
+}
+
+NewestRunResult RenameBackNewestRun(const std::vector<std::string>& lines,
+                                    const std::string& workingFolder, FileSystem& fs, Pacer& pacer,
+                                    Clock& clock, RenameBackProgress& progress) {
+    NewestRunResult result;
+    RefuseProtocolThatIsNoFile(workingFolder + ProtocolFileName);
+    if (!NewestRun(lines, result.run)) {
+        result.nothingToUndo = true;
+        return result;
+    }
+    const std::vector<std::string> block(
+        lines.begin() + static_cast<std::ptrdiff_t>(result.run.begin),
+        lines.begin() + static_cast<std::ptrdiff_t>(result.run.end));
+
+    OffsetProgress tracked(progress, static_cast<int>(result.run.begin));
+    if (!WalkRenameBack(block, workingFolder, fs, pacer, tracked, result.back.failures)) {
+        result.back.protocol = ProtocolOutcome::Stopped;
+    }
+
+    // The protocol without the pairs that got their names back.
+    const std::vector<std::string> kept = ProtocolLinesWithout(lines, tracked.Restored());
+
+    ProtocolBlock left;
+    if (!NewestRun(kept, left) && result.back.protocol != ProtocolOutcome::Stopped) {
+        // No run is left to undo: closed and moved aside like after a full rename back.
+        result.closed = true;
+        CloseProtocol(workingFolder, fs, pacer, clock, result.back);
+        return result;
+    }
+    try {
+        ReplaceProtocolLines(workingFolder, lines, kept, fs);
+        result.rewritten = true;
+    } catch (const Failure& failure) {
+        result.rewriteFailed = true;
+        result.errorText = failure.what();
+    }
+    return result;
+}
+
+void ReplaceProtocolLines(const std::string& folder, const std::vector<std::string>& readLines,
+                          const std::vector<std::string>& newLines, FileSystem& fs) {
+    const std::string path = folder + ProtocolFileName;
+    const std::vector<std::string> now = ReadProtocolLines(path);
+    if (now.size() < readLines.size() ||
+        !std::equal(readLines.begin(), readLines.end(), now.begin())) {
+        throw Failure(kProtocolChangedMeanwhile);
+    }
+    std::string content;
+    for (const std::string& line : newLines) {
+        content += line;
+        content += kLineEnd;
+    }
+    for (std::size_t i = readLines.size(); i < now.size(); ++i) {
+        content += now[i];
+        content += kLineEnd;
+    }
+
+    const std::string fresh = folder + kProtocolRewritePrefix + std::to_string(::getpid());
+    const int fd =
+        ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kProtocolMode);
+    if (fd < 0) {
+        throw IoError(errno);
+    }
+    int error = 0;
+    try {
+        WriteAllTo(fs, fd, content);
+        if (::fsync(fd) != 0) {
+            error = errno;
+        }
+    } catch (const IoError& failure) {
+        error = failure.ErrorNumber();
+    }
+    if (::close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        ::unlink(fresh.c_str());
+        throw IoError(error);
+    }
+    // The protocol is ours to replace: the one step that makes the new one take its place.
+    if (::rename(fresh.c_str(), path.c_str()) != 0) {
+        error = errno;
+        ::unlink(fresh.c_str());
+        throw IoError(error);
+    }
+    fs.SyncFolder(folder);
+}

@@ -1,0 +1,100 @@
+// The rename back worked out on a picture of the folder: the names the walk would free and
+// take are kept aside, everything else is asked of the folder itself.
+#include "protocol/rename_back_preview.h"
+
+#include <unordered_map>
+
+#include "platform/file_system.h"
+#include "protocol/rename_back.h"
+
+namespace {
+
+PairVerdict FromRefusal(PairRefusal refusal) {
+    return refusal == PairRefusal::Heading ? PairVerdict::HeadingPair : PairVerdict::NotAFileName;
+}
+
+// The folder as it would be after the pairs tried so far.
+class ImaginedFolder {
+  public:
+    ImaginedFolder(const std::string& folder, FileSystem& fs) : folder_(folder), fs_(fs) {}
+
+    bool Has(const std::string& name) {
+        const auto it = changed_.find(name);
+        return it != changed_.end() ? it->second : fs_.EntryExists(folder_ + name);
+    }
+    // The same file under two spellings (a folder that ignores letter case), as long as
+    // neither name was touched by an earlier pair.
+    bool SameFile(const std::string& a, const std::string& b) {
+        return !changed_.contains(a) && !changed_.contains(b) &&
+               fs_.SameEntry(folder_ + a, folder_ + b);
+    }
+    void Move(const std::string& from, const std::string& to) {
+        changed_[from] = false;
+        changed_[to] = true;
+    }
+
+  private:
+    const std::string& folder_;
+    FileSystem& fs_;
+    std::unordered_map<std::string, bool> changed_;
+};
+
+} // namespace
+
+std::string_view VerdictText(PairVerdict verdict) {
+    switch (verdict) {
+    case PairVerdict::Restored:
+        return {};
+    case PairVerdict::HeadingPair:
+        return kVerdictHeadingPair;
+    case PairVerdict::NotAFileName:
+        return kVerdictNotAFileName;
+    case PairVerdict::Missing:
+        return kVerdictMissing;
+    case PairVerdict::NameTaken:
+        return kVerdictNameTaken;
+    case PairVerdict::Failed:
+        break;
+    }
+    return kVerdictFailed;
+}
+
+std::vector<PairPreview> PreviewRenameBack(const std::vector<std::string>& lines,
+                                           const std::string& workingFolder, FileSystem& fs) {
+    std::vector<PairPreview> pairs;
+    ImaginedFolder folder(workingFolder, fs);
+    for (int j = static_cast<int>(lines.size()) - 1; j >= 1; --j) {
+        if (j % 2 == 0) {
+            continue;
+        }
+        PairPreview pair{j, lines[static_cast<std::size_t>(j)],
+                         lines[static_cast<std::size_t>(j - 1)], PairVerdict::Restored};
+        if (const PairRefusal refusal = RefusedPair(pair.current, pair.earlier);
+            refusal != PairRefusal::None) {
+            pair.verdict = FromRefusal(refusal);
+        } else if (!folder.Has(pair.current)) {
+            pair.verdict = PairVerdict::Missing;
+        } else if (pair.current != pair.earlier && folder.Has(pair.earlier) &&
+                   !folder.SameFile(pair.current, pair.earlier)) {
+            pair.verdict = PairVerdict::NameTaken;
+        } else if (pair.current != pair.earlier) {
+            folder.Move(pair.current, pair.earlier);
+        }
+        pairs.push_back(std::move(pair));
+    }
+    return pairs;
+}
+
+PairVerdict WhyNotRestored(const std::string& current, const std::string& earlier,
+                           const std::string& workingFolder, FileSystem& fs) {
+    if (const PairRefusal refusal = RefusedPair(current, earlier); refusal != PairRefusal::None) {
+        return FromRefusal(refusal);
+    }
+    if (!fs.EntryExists(workingFolder + current)) {
+        return PairVerdict::Missing;
+    }
+    if (fs.EntryExists(workingFolder + earlier)) {
+        return PairVerdict::NameTaken;
+    }
+    return PairVerdict::Failed;
+}

@@ -1,0 +1,223 @@
+// morvelan-cli back: the preview of a protocol whose files were partly moved since, undoing
+// only the newest run, and runs cut short by SIGKILL or Ctrl+C, undone afterwards.
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "cli/cli_process.h"
+#include "engine/protocol_name.h"
+#include "platform/file_system.h"
+#include "protocol/protocol_file.h"
+#include "protocol/rename_back.h"
+#include "support/fixed_clock.h"
+#include "support/kill_child_names.h"
+#include "support/recording_pacer.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+CliResult Rename(const TempDir& dir, const Names& names, const char* prefix) {
+    Names args = {"rename", "--yes", "--prefix", prefix, "--"};
+    args.insert(args.end(), names.begin(), names.end());
+    return RunCli(args, dir.Path());
+}
+
+void Move(const TempDir& dir, const std::string& from, const std::string& to) {
+    ASSERT_EQ(SystemFileSystem().RenameNoReplace(dir / from, dir / to), 0) << from;
+}
+
+TEST(CliBack, DryRunListsExactlyThePairsThatWouldFailAndTouchesNothing) {
+    TempDir dir;
+    const Names names = {"a.txt", "b.txt", "c.txt", "d.txt"};
+    for (const std::string& name : names) {
+        dir.Touch(name);
+    }
+    ASSERT_EQ(Rename(dir, names, "n_").exitCode, 0);
+    Move(dir, "n_b.txt", "weg.txt"); // moved away since
+    dir.Touch("c.txt");              // its old name taken again
+    const std::set<std::string> before = dir.Names();
+    const std::string protocol = dir.Read(ProtocolFileName);
+    const auto lines = ReadProtocolLines(dir / ProtocolFileName);
+
+    const CliResult result = RunCli({"back", "--dry-run", dir.Path()});
+
+    EXPECT_EQ(result.OutLines(),
+              (Names{"n_d.txt → d.txt  wird zurückbenannt",
+                     "n_c.txt → c.txt  FEHLER: Name schon vergeben",
+                     "n_b.txt → b.txt  FEHLER: Datei nicht gefunden",
+                     "n_a.txt → a.txt  wird zurückbenannt",
+                     lines[1] + " → " + lines[0] + "  FEHLER: Überschrift des Protokolls",
+                     "Paare, die zurückbenannt würden: 2, nicht: 2"}));
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_EQ(dir.Names(), before);
+    EXPECT_EQ(dir.Read(ProtocolFileName), protocol);
+}
+
+// Pairs of later runs free and take names for the pairs of earlier ones, as the walk will.
+TEST(CliBack, DryRunFollowsTheWalkThroughSeveralRuns) {
+    TempDir dir;
+    dir.Touch("x.txt");
+    ASSERT_EQ(Rename(dir, {"x.txt"}, "y_").exitCode, 0);
+    ASSERT_EQ(Rename(dir, {"y_x.txt"}, "z_").exitCode, 0);
+    dir.Touch("z_y_x.txt.neu");
+
+    const CliResult result = RunCli({"back", "--dry-run", "--json", dir.Path()});
+
+    const Names lines = result.OutLines();
+    ASSERT_EQ(lines.size(), 5u) << result.out;
+    EXPECT_EQ(
+        lines[0],
+        R"({"line":7,"old":"z_y_x.txt","new":"y_x.txt","status":"würde zurückbenannt","error":null})");
+    EXPECT_NE(lines[1].find(R"("status":"überschrift")"), std::string::npos);
+    EXPECT_EQ(
+        lines[2],
+        R"({"line":3,"old":"y_x.txt","new":"x.txt","status":"würde zurückbenannt","error":null})");
+    EXPECT_EQ(lines[4], R"({"summary":true,"restored":2,"failed":0,"messages":[],"exit":0})");
+    EXPECT_EQ(result.exitCode, 0);
+}
+
+TEST(CliBack, LastUndoesTheNewestRunOnlyAndKeepsWhatFailedForLater) {
+    TempDir dir;
+    dir.Touch("a.txt", "A");
+    dir.Touch("b.txt", "B");
+    ASSERT_EQ(Rename(dir, {"a.txt", "b.txt"}, "A_").exitCode, 0);
+    const auto firstRun = ReadProtocolLines(dir / ProtocolFileName);
+    ASSERT_EQ(Rename(dir, {"A_a.txt", "A_b.txt"}, "B_").exitCode, 0);
+    const auto bothRuns = ReadProtocolLines(dir / ProtocolFileName);
+    Move(dir, "B_A_b.txt", "weg");
+
+    // B_A_b.txt is away: A_a.txt comes back, the pair of B_A_b.txt stays under its heading.
+    const CliResult first = RunCli({"back", "--last", "--yes", dir.Path()});
+    EXPECT_EQ(first.exitCode, 3) << first.out << first.err;
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"A_a.txt", "weg", ProtocolFileName}));
+    Names kept = firstRun;
+    kept.insert(kept.end(), {bothRuns[6], bothRuns[7], "A_b.txt", "B_A_b.txt"});
+    EXPECT_EQ(ReadProtocolLines(dir / ProtocolFileName), kept);
+
+    // Back again, the second --last finishes the newest run; the first stays undoable.
+    Move(dir, "weg", "B_A_b.txt");
+    const CliResult second = RunCli({"back", "--last", "--yes", dir.Path()});
+    EXPECT_EQ(second.exitCode, 0) << second.out << second.err;
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"A_a.txt", "A_b.txt", ProtocolFileName}));
+    EXPECT_EQ(ReadProtocolLines(dir / ProtocolFileName), firstRun);
+
+    const CliResult all = RunCli({"back", "--yes", dir.Path()});
+    EXPECT_EQ(all.exitCode, 0) << all.out << all.err;
+    EXPECT_EQ(dir.Read("a.txt"), "A");
+    EXPECT_EQ(dir.Read("b.txt"), "B");
+    EXPECT_FALSE(dir.Has(ProtocolFileName));
+}
+
+constexpr int kFiles = 20000;
+
+class InterruptedCli : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (int i = 0; i < kFiles; ++i) {
+            dir.Touch(KillChildOldName(i), "content " + std::to_string(i));
+        }
+    }
+
+    bool Exists(const std::string& name) const {
+        struct stat st {};
+        return ::lstat((dir / name).c_str(), &st) == 0;
+    }
+    // Waits (busily: the run is quick) until the name exists; false when the process ended.
+    bool WaitFor(const std::string& name, pid_t pid) const {
+        while (!Exists(name)) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                return false;
+            }
+        }
+        return true;
+    }
+    int Count(const std::string& prefix) const {
+        int n = 0;
+        for (const std::string& name : dir.Names()) {
+            n += name.starts_with(prefix) ? 1 : 0;
+        }
+        return n;
+    }
+    static std::string NewName(int i) { return "r_" + KillChildOldName(i); }
+
+    void ExpectAllRestored() {
+        for (int i = 0; i < kFiles; ++i) {
+            ASSERT_EQ(dir.Read(KillChildOldName(i)), "content " + std::to_string(i)) << i;
+        }
+        EXPECT_EQ(Count("r_"), 0);
+        EXPECT_FALSE(dir.Has(ProtocolFileName));
+    }
+
+    TempDir dir;
+};
+
+TEST_F(InterruptedCli, KilledRunIsUndoneByTheWindowsRenameBack) {
+    CliProcess run({"rename", "--yes", "--prefix", "r_", "--all", "."}, dir.Path());
+    ASSERT_GT(run.Pid(), 0);
+    ASSERT_TRUE(WaitFor(NewName(0), run.Pid())) << "the run ended before its first file";
+    ::kill(run.Pid(), SIGKILL);
+    const int status = run.Wait();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the run ended before it could be killed";
+    const int renamed = Count("r_");
+    ASSERT_GE(renamed, 1);
+    ASSERT_LT(renamed, kFiles) << "not killed part-way";
+
+    class NoProgress : public RenameBackProgress {
+        void SetMaximum(int) override {}
+        void SetPosition(int) override {}
+    } progress;
+    RecordingPacer pacer;
+    FixedClock clock;
+    const RenameBackResult result =
+        RenameBack(ReadProtocolLines(dir / ProtocolFileName), dir.Path(), SystemFileSystem(), pacer,
+                   clock, progress);
+
+    EXPECT_EQ(result.protocol, ProtocolOutcome::Renamed);
+    ExpectAllRestored();
+}
+
+TEST_F(InterruptedCli, CtrlCStopsARenameAfterTheCurrentFileAndBackRestoresEverything) {
+    CliProcess run({"rename", "--yes", "--prefix", "r_", "--all", "."}, dir.Path());
+    ASSERT_TRUE(WaitFor(NewName(0), run.Pid())) << "the run ended before its first file";
+    ::kill(run.Pid(), SIGINT);
+    const CliResult stopped = run.Finish();
+    ASSERT_EQ(stopped.exitCode, 3) << stopped.out << stopped.err;
+    EXPECT_NE(stopped.out.find("Abgebrochen (Strg+C)"), std::string::npos) << stopped.out;
+    const int renamed = Count("r_");
+    ASSERT_LT(renamed, kFiles) << "not stopped part-way";
+    // The protocol keeps exactly the files that were renamed.
+    EXPECT_EQ(ReadProtocolLines(dir / ProtocolFileName).size(), 2u + 2u * renamed);
+
+    const CliResult back = RunCli({"back", "--yes", dir.Path()});
+
+    EXPECT_EQ(back.exitCode, 0) << back.err;
+    ExpectAllRestored();
+}
+
+TEST_F(InterruptedCli, CtrlCStopsABackAndASecondBackRestoresTheRest) {
+    ASSERT_EQ(RunCli({"rename", "--yes", "--prefix", "r_", "--all", "."}, dir.Path()).exitCode, 0);
+    ASSERT_EQ(Count("r_"), kFiles);
+
+    CliProcess back({"back", "--yes", "."}, dir.Path());
+    // The walk starts with the last file.
+    ASSERT_TRUE(WaitFor(KillChildOldName(kFiles - 1), back.Pid())) << "ended before the first";
+    ::kill(back.Pid(), SIGINT);
+    const CliResult stopped = back.Finish();
+    ASSERT_EQ(stopped.exitCode, 3) << stopped.err;
+    const int restored = Count("file_");
+    ASSERT_LT(restored, kFiles) << "not stopped part-way";
+    // The pairs given back have left the protocol.
+    EXPECT_EQ(ReadProtocolLines(dir / ProtocolFileName).size(), 2u + 2u * (kFiles - restored));
+
+    const CliResult rest = RunCli({"back", "--yes", dir.Path()});
+
+    EXPECT_EQ(rest.exitCode, 0) << rest.err;
+    ExpectAllRestored();
+}
+
+} // namespace

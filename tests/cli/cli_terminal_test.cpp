@@ -1,0 +1,101 @@
+// The one question before rename and back, asked on the terminal: only "j" (or "ja", "y")
+// goes on; anything else renames nothing.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/protocol_name.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs the CLI in a session of its own whose terminal is a pseudo terminal; types `answer`
+// once the question appears. Returns the exit code and what the terminal showed.
+std::pair<int, std::string> RunOnTerminal(std::vector<std::string> args, const std::string& folder,
+                                          const std::string& answer) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+        return {-2, "no pseudo terminal"};
+    }
+    const std::string slave = ::ptsname(master);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    // Opened after the new session starts, the terminal becomes the process's own.
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, slave.c_str(), O_RDWR, 0);
+    ::posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
+    ::posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
+    ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    args.insert(args.begin(), MORVELAN_CLI);
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int spawned =
+        ::posix_spawn(&pid, MORVELAN_CLI, &actions, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        ::close(master);
+        return {-2, "not started"};
+    }
+    std::string shown;
+    bool answered = false;
+    for (;;) {
+        pollfd fd{master, POLLIN, 0};
+        if (::poll(&fd, 1, 10000) <= 0) {
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n <= 0) {
+            break; // the process has closed the terminal
+        }
+        shown.append(buffer, static_cast<std::size_t>(n));
+        if (!answered && shown.find("[j/N] ") != std::string::npos) {
+            answered = true;
+            const std::string typed = answer + "\n";
+            (void)::write(master, typed.data(), typed.size());
+        }
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(master);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, shown};
+}
+
+TEST(CliTerminal, RenamesOnlyAfterAYes) {
+    struct Case {
+        const char* answer;
+        int exitCode;
+        bool renamed;
+    };
+    const Case cases[] = {{"j", 0, true}, {"ja", 0, true}, {"n", 1, false}, {"", 1, false}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.Touch("a.txt");
+        const auto [code, shown] =
+            RunOnTerminal({"rename", "--prefix", "neu_", "a.txt"}, dir.Path(), c.answer);
+        if (code == -2) {
+            GTEST_SKIP() << shown;
+        }
+        EXPECT_NE(shown.find("1 Dateien umbenennen? [j/N] "), std::string::npos) << shown;
+        EXPECT_EQ(code, c.exitCode) << c.answer << shown;
+        EXPECT_EQ(dir.Has("neu_a.txt"), c.renamed) << c.answer;
+        EXPECT_EQ(dir.Has(ProtocolFileName), c.renamed) << c.answer;
+    }
+}
+
+} // namespace

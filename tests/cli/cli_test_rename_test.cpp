@@ -1,0 +1,289 @@
+// morvelan-cli test and rename as processes: the same new names and report lines as the
+// window's test run for cases the window's tests pin, the usage errors, the ways to name
+// files, JSON, and a protocol that cannot be written.
+#include <gtest/gtest.h>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/cli_process.h"
+#include "engine/protocol_name.h"
+#include "protocol/protocol_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+std::string Joined(const Names& lines) {
+    std::string out;
+    for (const std::string& line : lines) {
+        out += line;
+        out += '\n';
+    }
+    return out;
+}
+
+std::string Pair(const std::string& oldName, const std::string& newName) {
+    return oldName + " → " + newName;
+}
+
+const std::string kNoFaults = " Ohne Fehler  ";
+const std::string kExtensionHint = "Hinweis: Dateinamenerweiterung beachten !!";
+const std::string kExists = "  Existiert im Verzeichnis ";
+
+TEST(CliTest, ShowsTheWindowsNewNamesAndReportLines) {
+    struct Case {
+        const char* label;
+        Names files;    // loaded, in this order
+        Names existing; // further files of the folder
+        Names options;
+        Names expected; // standard output, line by line
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"no fault",
+         {"a.txt", "b.txt"},
+         {},
+         {"--prefix", "neu_", "--skip", "3"},
+         {Pair("a.txt", "neu_a.txt"), Pair("b.txt", "neu_b.txt"), kNoFaults, kExtensionHint},
+         0},
+        {"target exists",
+         {"a.txt", "b.txt"},
+         {"neu_b.txt"},
+         {"--prefix", "neu_", "--skip", "3"},
+         {Pair("a.txt", "neu_a.txt"), Pair("b.txt", "neu_b.txt"), "neu_b.txt", kExists,
+          kExtensionHint},
+         1},
+        {"checks in run order",
+         {"ot", "Foto.jpg", "Moto.png", "foto.jpg"},
+         {"XFoto.jpg"},
+         {"--skip", "4", "--prefix", "X", "--search", "oto"},
+         {Pair("ot", "ot"), Pair("Foto.jpg", "XFoto.jpg"), Pair("Moto.png", "XMoto.png"),
+          Pair("foto.jpg", "Xfoto.jpg"), "ot", "  Name zu kurz ", "ot",
+          " Suchwort länger als Dateiname ", "XFoto.jpg", kExists, "Xfoto.jpg >>  7  <-->  3",
+          "  Mehrfach nach umbenennen ", "XFoto.jpg >>  3  <-->  7", "  Mehrfach nach umbenennen "},
+         1},
+        {"numbering, empty start number",
+         {"001.jpg", "Morvelan.KQ", "morvelan.kq", "b.jpg"},
+         {},
+         {"--number", "", "--fill", "00"},
+         {Pair("001.jpg", "001.jpg"), Pair("Morvelan.KQ", "Morvelan.KQ"),
+          Pair("morvelan.kq", "001n.kq"), Pair("b.jpg", "002.jpg"), kNoFaults},
+         0},
+        {"numbering from zero",
+         {"001.jpg", "Morvelan.KQ", "morvelan.kq", "b.jpg"},
+         {},
+         {"--number", "0", "--fill", "00"},
+         {Pair("001.jpg", "000.jpg"), Pair("Morvelan.KQ", "Morvelan.KQ"),
+          Pair("morvelan.kq", "001n.kq"), Pair("b.jpg", "002.jpg"), kNoFaults},
+         0},
+        {"skip 2, other extensions: no hint text",
+         {"b.jpeg", "c.d\\ext"},
+         {},
+         {"--skip", "2"},
+         {Pair("b.jpeg", "b.jpeg"), Pair("c.d\\ext", "c.d\\ext"), kNoFaults},
+         0},
+        {"colon kept",
+         {"Foto 12:30.jpg"},
+         {},
+         {"-p", "X"},
+         {Pair("Foto 12:30.jpg", "XFoto 12:30.jpg"), kNoFaults},
+         0},
+        {"not UTF-8, unchanged byte for byte",
+         {"caf\xE9:\\\xFF.txt"},
+         {},
+         {},
+         {Pair("caf\xE9:\\\xFF.txt", "caf\xE9:\\\xFF.txt"), kNoFaults},
+         0},
+        {"line break in the old name",
+         {"zwei\nZeilen.jpg"},
+         {},
+         {"--prefix", "X"},
+         {Pair("zwei\nZeilen.jpg", "Xzwei\nZeilen.jpg"), "zwei\nZeilen.jpg",
+          "  Zeilenumbruch im Namen "},
+         1},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const std::string& name : c.files) {
+            dir.Touch(name);
+        }
+        for (const std::string& name : c.existing) {
+            dir.Touch(name);
+        }
+        const std::set<std::string> before = dir.Names();
+        Names args = {"test"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.emplace_back("--");
+        args.insert(args.end(), c.files.begin(), c.files.end());
+
+        const CliResult result = RunCli(args, dir.Path());
+
+        EXPECT_EQ(result.out, Joined(c.expected)) << c.label;
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.label;
+        EXPECT_EQ(result.err, "") << c.label;
+        EXPECT_EQ(dir.Names(), before) << c.label;
+    }
+}
+
+TEST(CliTest, UsageErrorsChangeNothing) {
+    struct Case {
+        Names args;
+        const char* message; // part of standard error
+    };
+    const std::string overlong(26, '0');
+    const Case cases[] = {
+        {{}, "kein Befehl angegeben"},
+        {{"frobnicate"}, "unbekannter Befehl (test, rename, back oder protocol): frobnicate"},
+        {{"test", "--bogus", "a.txt"}, "unbekannte Option: --bogus"},
+        {{"test", "a.txt", "--skip"}, "dieser Option fehlt ihr Wert: --skip"},
+        {{"test", "--from-left=1", "a.txt"}, "diese Option nimmt keinen Wert: --from-left"},
+        {{"test", "--dry-run", "a.txt"}, "diese Option gilt nicht für den Befehl: --dry-run"},
+        {{"test", "--skip", "4x", "a.txt"}, "'4x' ist kein gültiger Integerwert"},
+        {{"test", "--number", "2147483648", "a.txt"}, "'2147483648' ist kein gültiger Integerwert"},
+        {{"test", "--number", "1a", "a.txt"}, "'1a' ist kein gültiger Integerwert"},
+        {{"test", "--replace", "x", "a.txt"}, "--replace braucht --search"},
+        {{"test", "--number", "1", "--delete", "2", "a.txt"}, "--number und --delete"},
+        {{"test", "-n1", "-i", "x", "a.txt"}, "--number und --insert"},
+        {{"test", "--number=1", "--keyword", "x", "a.txt"}, "--number und --keyword"},
+        {{"test", "--number", "1", "--search", "a", "--replace", "b", "a.txt"},
+         "--number und --replace"},
+        {{"test", "--keyword-any-case", "a.txt"}, "--keyword-any-case braucht --keyword"},
+        {{"test", "--search-any-case", "a.txt"}, "--search-any-case braucht --search"},
+        {{"test", "--fill", "00", "a.txt"}, "--fill gilt nur mit --number"},
+        {{"test", "--number", "1", "--fill", overlong, "a.txt"}, "höchstens 25 Zeichen"},
+        {{"test", "--all", ".", "a.txt"}, "nicht zugleich"},
+        {{"test", "a.txt", "sub/c.txt"}, "alle Dateien müssen in einem Ordner liegen: sub/c.txt"},
+        {{"test", "a.txt", "fehlt.txt"}, "Datei nicht gefunden: fehlt.txt"},
+        {{"rename", "--prefix", "x", "a.txt"}, "keine Rückfrage möglich (kein Terminal)"},
+        {{"back", "--dry-run", "--yes"}, "--yes passt nicht dazu"},
+        {{"protocol", "a", "b"}, "nur ein Ordner"},
+    };
+    TempDir dir;
+    dir.Touch("a.txt");
+    dir.MakeFolder("sub");
+    dir.Touch("sub/c.txt");
+    const std::set<std::string> before = dir.Names();
+    for (const Case& c : cases) {
+        const CliResult result = RunCli(c.args, dir.Path());
+        EXPECT_EQ(result.exitCode, 2) << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "") << c.message;
+        EXPECT_EQ(dir.Names(), before) << c.message;
+    }
+}
+
+TEST(CliTest, TakesFilesFromArgumentsStandardInputOrAWholeFolder) {
+    struct Case {
+        const char* label;
+        Names args;
+        std::string input;
+        Names loaded; // in load order
+        std::string note;
+    };
+    const Case cases[] = {
+        {"arguments, a folder skipped",
+         {"b.txt", "sub", "A.txt"},
+         "",
+         {"b.txt", "A.txt"},
+         "morvelan-cli: Ordner übersprungen: sub\n"},
+        {"NUL-separated names",
+         {"-0"},
+         std::string("c.TXT\0./b.txt\0", 14),
+         {"c.TXT", "b.txt"},
+         ""},
+        {"every file of the folder, as the dialog lists them",
+         {"--all", "."},
+         "",
+         {"A.txt", "b.txt", "c.TXT", "x\xFF.dat"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        for (const char* name : {"b.txt", "A.txt", "c.TXT", ".versteckt", "x\xFF.dat"}) {
+            dir.Touch(name);
+        }
+        dir.MakeFolder("sub");
+        Names args = {"test", "--prefix", "N"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliResult result = RunCli(args, dir.Path(), c.input);
+        Names expected;
+        for (const std::string& name : c.loaded) {
+            expected.push_back(Pair(name, "N" + name));
+        }
+        expected.push_back(kNoFaults);
+        EXPECT_EQ(result.out, Joined(expected)) << c.label;
+        EXPECT_EQ(result.err, c.note) << c.label;
+        EXPECT_EQ(result.exitCode, 0) << c.label;
+    }
+}
+
+TEST(CliTest, NothingLoadedAsksWhatToDo) {
+    TempDir dir;
+    const CliResult result = RunCli({"rename", "--yes", "--all", "."}, dir.Path());
+    EXPECT_EQ(result.out, " Was soll ich ? \n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(dir.Names().empty());
+}
+
+TEST(CliTest, RenameWritesTheProtocolFirstAndReportsEveryFileAsJson) {
+    TempDir dir;
+    const Names names = {"caf\xE9 1.txt", "b \"zitat\".txt", "gleich.txt"};
+    for (const std::string& name : names) {
+        dir.Touch(name, "Inhalt " + name);
+    }
+    const CliResult result = RunCli(
+        {"rename", "--yes", "--json", "--search", "1", "--replace", "2", "--", names[0], names[1]},
+        dir.Path());
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const Names lines = result.OutLines();
+    ASSERT_EQ(lines.size(), 3u) << result.out;
+    EXPECT_EQ(
+        lines[0],
+        R"({"old":"caf\udce9 1.txt","new":"caf\udce9 2.txt","status":"umbenannt","error":null})");
+    EXPECT_EQ(
+        lines[1],
+        R"({"old":"b \"zitat\".txt","new":"b \"zitat\".txt","status":"unverändert","error":null})");
+    EXPECT_EQ(
+        lines[2],
+        R"({"summary":true,"files":2,"renamed":1,"unchanged":1,"failed":0,"handled":2,"stopped":false,"protocol":")" +
+            dir.Path() + R"(Morvelan.KQ","exit":0})");
+    EXPECT_EQ(dir.Read("caf\xE9 2.txt"), "Inhalt caf\xE9 1.txt");
+    const auto protocol = ReadProtocolLines(dir / ProtocolFileName);
+    ASSERT_EQ(protocol.size(), 6u);
+    EXPECT_EQ(Names(protocol.begin() + 2, protocol.end()),
+              (Names{names[0], "caf\xE9 2.txt", names[1], names[1]}));
+}
+
+TEST(CliTest, RenameWithoutProtocolOrWithAProtocolThatCannotBeWritten) {
+    struct Case {
+        const char* label;
+        bool blockProtocol; // a folder holds the protocol's name
+        Names options;
+        int exitCode;
+        bool renamed;
+    };
+    const Case cases[] = {
+        {"protocol cannot be written", true, {}, 4, false},
+        {"without protocol", false, {"--no-protocol"}, 0, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.Touch("a.txt");
+        if (c.blockProtocol) {
+            dir.MakeFolder(ProtocolFileName);
+        }
+        Names args = {"rename", "--yes", "--prefix", "neu_"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.emplace_back("a.txt");
+        const CliResult result = RunCli(args, dir.Path());
+        EXPECT_EQ(result.exitCode, c.exitCode) << c.label << result.err;
+        EXPECT_EQ(dir.Has("neu_a.txt"), c.renamed) << c.label;
+        EXPECT_EQ(dir.Has("a.txt"), !c.renamed) << c.label;
+        EXPECT_EQ(dir.Has(ProtocolFileName), c.blockProtocol) << c.label;
+    }
+}
+
+} // namespace
