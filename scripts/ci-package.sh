@@ -106,8 +106,8 @@ grep -q "^ Recommends: .*xdg-utils" <<<"$info" || fail "Recommends lacks xdg-uti
 grep -qxF " Homepage: $homepage" <<<"$info" || fail "package Homepage is not $homepage"
 
 # What a distribution's checker says: no error and no warning; the tags we keep on purpose
-# are overridden with their reasons in data/lintian-overrides.
-lintian --fail-on error,warning --no-tag-display-limit "$deb" ||
+# would be overridden with their reasons in an override file installed with the package.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" ||
   fail "lintian reports errors or warnings on $(basename "$deb")"
 
 # The unpacked package, started.

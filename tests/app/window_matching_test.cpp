@@ -44,9 +44,11 @@ TEST(WindowMatchingTest, AppIdIsTheDesktopEntrysName) {
     QGuiApplication::setApplicationName(savedName);
     QGuiApplication::setDesktopFileName(savedEntry);
 
-    EXPECT_EQ(appId + QStringLiteral(".desktop"), QFileInfo(kDesktopEntry).fileName());
+    EXPECT_EQ((appId + QStringLiteral(".desktop")).toStdString(),
+              QFileInfo(kDesktopEntry).fileName().toStdString());
     // Qt names the X11 window class after the application.
-    EXPECT_EQ(applicationName, EntryValue(QStringLiteral("StartupWMClass")));
+    EXPECT_EQ(applicationName.toStdString(),
+              EntryValue(QStringLiteral("StartupWMClass")).toStdString());
 }
 
 // The real program on a virtual X11 screen: the class of its main window, as a window
@@ -69,7 +71,7 @@ TEST(WindowMatchingTest, X11WindowClassIsTheEntrysStartupWMClass) {
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     env.insert("XDG_CONFIG_HOME", config.path());
     // Starts the program, waits for its main window, and prints that window's WM_CLASS.
-    const QString script = QStringLiteral(R"(
+    const QString script = QStringLiteral(R"sh(
         "$1" & program=$!
         window=""
         for attempt in $(seq 200); do
@@ -80,7 +82,7 @@ TEST(WindowMatchingTest, X11WindowClassIsTheEntrysStartupWMClass) {
         [ -n "$window" ] && xprop -id "$window" WM_CLASS
         kill "$program"
         wait "$program" 2>/dev/null
-        true)");
+        true)sh");
     QProcess run;
     run.setProcessEnvironment(env);
     run.start(QStringLiteral("xvfb-run"),
@@ -90,11 +92,11 @@ TEST(WindowMatchingTest, X11WindowClassIsTheEntrysStartupWMClass) {
     const QString printed = QString::fromUtf8(run.readAllStandardOutput());
     // WM_CLASS(STRING) = "instance", "class"
     const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral(R"(WM_CLASS\(STRING\) = "([^"]*)", "([^"]*)")"))
+        QRegularExpression(QStringLiteral(R"re(WM_CLASS\(STRING\) = "([^"]*)", "([^"]*)")re"))
             .match(printed);
     ASSERT_TRUE(match.hasMatch()) << printed.toStdString()
                                   << run.readAllStandardError().toStdString();
-    EXPECT_EQ(match.captured(2), wanted);
+    EXPECT_EQ(match.captured(2).toStdString(), wanted.toStdString());
 }
 
 } // namespace
