@@ -141,6 +141,9 @@ sleep 1
 
 click 219 26 1.5
 shot protokoll
+# "DRUCKEN": the print dialog, which offers printing to a PDF file.
+click 450 38 3
+shot_dialog druck
 # Back to the main window, then "Hilfe" > "Info": the about box over the main window.
 click 560 31 1
 xdotool mousemove --window "$win" 108 7 click 1
