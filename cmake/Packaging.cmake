@@ -4,7 +4,7 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME morvelan)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Morvelan")
-set(MORVELAN_MAINTAINER "Morvelan <selvokari@morvelan.de>" CACHE STRING
+set(MORVELAN_MAINTAINER "Morvelan-Team <${MORVELAN_CONTACT_ADDRESS}>" CACHE STRING
     "Maintainer field of the Debian package: name and e-mail address")
 set(CPACK_PACKAGE_CONTACT "${MORVELAN_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -21,9 +21,11 @@ lässt.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MORVELAN_WEB_BASE}/")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${morvelan_homepage_url}/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The window system plug-ins, and the opener for the manual.
+# Besides the libraries: Qt's German texts for its font, colour and print dialogs (English
+# without them). Recommended: the window system plug-ins, and the opener for the manual.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, xdg-utils")
 set(CPACK_STRIP_FILES ON)
 # Only what the package holds is built for it (scripts/package.sh), not the tests.

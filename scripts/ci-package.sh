@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CI stage: installs the Release build into a temporary prefix and checks the installed
-# tree (desktop entry, AppStream record, icons, manual), then builds the Debian package and
-# checks its contents and fields, and runs the test that unpacks and starts it.
+# tree (desktop entry, AppStream record, icons, manual, manual pages), then builds the
+# Debian package, checks its contents and fields, runs lintian on it, and runs the test that
+# unpacks and starts it.
 # Expects the normal build folder (BUILD_DIR, default build) to be built, for the test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -52,6 +53,26 @@ done
 for shot in $(sed -n 's:.*<image type="source">.*/handbuch/\(.*\)</image>.*:\1:p' "$metainfo"); do
   need "$manual/$shot"
 done
+# The manual pages read without a complaint from man.
+for page in "$stage"/usr/share/man/man1/*.1.gz; do
+  need "$page"
+  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
+  [ -z "$warnings" ] || fail "man warns about ${page#"$stage"}: $warnings"
+done
+# The package's changelog names the version being built.
+version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$RELEASE_DIR/CMakeCache.txt")"
+logged="$(dpkg-parsechangelog -l data/changelog -S Version)"
+[ "$logged" = "$version" ] || fail "data/changelog names $logged, the project is $version"
+# One home page everywhere: the AppStream record, the package and the copyright file use the
+# address the program was built with.
+homepage="$(sed -n 's/^MORVELAN_HOMEPAGE_URL:STRING=//p' "$RELEASE_DIR/CMakeCache.txt")"
+homepage="${homepage%/}/"
+grep -qF "<url type=\"homepage\">$homepage</url>" "$metainfo" ||
+  fail "metainfo home page is not $homepage"
+grep -qxF "Source: $homepage" "$stage/usr/share/doc/morvelan/copyright" ||
+  fail "copyright file's Source is not $homepage"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" ||
+  fail "metainfo lacks the project licence"
 
 # The package: its contents and its fields.
 need "$deb"
@@ -61,7 +82,8 @@ for path in ./usr/bin/morvelan "./usr/share/applications/$APP_ID.desktop" \
   "./usr/share/icons/hicolor/scalable/apps/$APP_ID.svg" \
   "./usr/share/icons/hicolor/16x16/apps/$APP_ID.png" \
   "./usr/share/icons/hicolor/256x256/apps/$APP_ID.png" \
-  ./usr/share/doc/morvelan/handbuch/index.html; do
+  ./usr/share/doc/morvelan/handbuch/index.html ./usr/share/doc/morvelan/copyright \
+  ./usr/share/doc/morvelan/changelog.gz ./usr/share/man/man1/morvelan.1.gz; do
   grep -qxF "$path" <<<"$contents" || fail "package lacks $path"
 done
 if grep -q -e '^\./usr/local/' -e '/build' <<<"$contents"; then
@@ -82,6 +104,16 @@ depends="$(sed -n 's/^ Depends: //p' <<<"$info")"
 for library in libc6 libqt6core6 libqt6widgets6 libqt6printsupport6; do
   grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
+# Qt's German texts for its standard dialogs come with the package; the manual's opener is
+# recommended.
+grep -qw qt6-translations-l10n <<<"$depends" || fail "Depends lacks qt6-translations-l10n"
+grep -q "^ Recommends: .*xdg-utils" <<<"$info" || fail "Recommends lacks xdg-utils"
+grep -qxF " Homepage: $homepage" <<<"$info" || fail "package Homepage is not $homepage"
+
+# What a distribution's checker says: no error and no warning; the tags we keep on purpose
+# would be overridden with their reasons in an override file installed with the package.
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" ||
+  fail "lintian reports errors or warnings on $(basename "$deb")"
 
 # The unpacked package, started.
 MORVELAN_DEB="$deb" QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \

@@ -11,9 +11,9 @@ packages=(
   e2fsprogs dosfstools exfatprogs exfat-fuse bindfs fuse3 man-db time
   libcups2-dev cups-daemon cups-client
   qt6-translations-l10n
-  binutils openbox xdotool
+  binutils openbox xdotool x11-utils
   clang libclang-rt-14-dev
-  librsvg2-bin desktop-file-utils appstream dpkg-dev file
+  librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian man-db locales
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTranslator>
 
+#include "app/program_identity.h"
 #include "app/qt_pacer.h"
 #include "app/toolkit_translation.h"
 #include "filelist/kq_open_dialog.h"
@@ -18,8 +19,6 @@
 
 namespace {
 const char* const kInstanceName = "Morvelan.exe";
-// The installed desktop entry, so that a desktop matches the window to its entry and icon.
-const char* const kDesktopEntry = "de.morvelan.Selvokari";
 } // namespace
 
 int main(int argc, char** argv) {
@@ -33,9 +32,7 @@ int main(int argc, char** argv) {
     // option of its own changes the program either.
     int toolkitArgc = argc > 0 ? 1 : 0;
     QApplication app(toolkitArgc, argv);
-    // The application's name only: a display name would be appended to the window caption.
-    QApplication::setApplicationName(Utf8(kApplicationTitle));
-    QGuiApplication::setDesktopFileName(Utf8(kDesktopEntry));
+    SetProgramIdentity();
 
     // The toolkit's standard dialogs (font, colour, print) speak German like the program.
     QTranslator toolkitTexts;

@@ -1,0 +1,102 @@
+// The desktop matches the program's windows to its menu entry: the entry's StartupWMClass is
+// the class the running program gives its X11 window, and the entry's name is the app id the
+// program gives itself (Wayland's app id is the desktop file name).
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "app/program_identity.h"
+
+namespace {
+
+const char* const kProgram = MORVELAN_PROGRAM;
+const char* const kDesktopEntry = MORVELAN_DESKTOP_ENTRY;
+constexpr int kGenerousWaitMs = 60000; // a bound against hanging, not a speed check
+
+// The value of one key of the desktop entry's main group.
+QString EntryValue(const QString& key) {
+    QFile entry(QString::fromUtf8(kDesktopEntry));
+    if (!entry.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        return {};
+    }
+    const QString prefix = key + QLatin1Char('=');
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(prefix)) {
+            return line.mid(prefix.size());
+        }
+    }
+    return {};
+}
+
+TEST(WindowMatchingTest, AppIdIsTheDesktopEntrysName) {
+    const QString savedName = QGuiApplication::applicationName();
+    const QString savedEntry = QGuiApplication::desktopFileName();
+    SetProgramIdentity();
+    const QString appId = QGuiApplication::desktopFileName();
+    const QString applicationName = QGuiApplication::applicationName();
+    QGuiApplication::setApplicationName(savedName);
+    QGuiApplication::setDesktopFileName(savedEntry);
+
+    EXPECT_EQ((appId + QStringLiteral(".desktop")).toStdString(),
+              QFileInfo(kDesktopEntry).fileName().toStdString());
+    // Qt names the X11 window class after the application.
+    EXPECT_EQ(applicationName.toStdString(),
+              EntryValue(QStringLiteral("StartupWMClass")).toStdString());
+}
+
+// The real program on a virtual X11 screen: the class of its main window, as a window
+// manager reads it, is the entry's StartupWMClass, letter case included.
+TEST(WindowMatchingTest, X11WindowClassIsTheEntrysStartupWMClass) {
+    for (const char* tool : {"xvfb-run", "xdotool", "xprop"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            GTEST_SKIP() << tool << " is not installed";
+        }
+    }
+    const QString wanted = EntryValue(QStringLiteral("StartupWMClass"));
+    ASSERT_FALSE(wanted.isEmpty()) << "the desktop entry names no StartupWMClass";
+
+    QTemporaryDir runtime;
+    QTemporaryDir config;
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("XDG_CONFIG_HOME", config.path());
+    // Starts the program, waits for its main window, and prints that window's WM_CLASS.
+    const QString script = QStringLiteral(R"sh(
+        "$1" & program=$!
+        window=""
+        for attempt in $(seq 200); do
+          window=$(xdotool search --onlyvisible --name Dateinamen-Editor 2>/dev/null | head -n 1)
+          [ -n "$window" ] && break
+          sleep 0.1
+        done
+        [ -n "$window" ] && xprop -id "$window" WM_CLASS
+        kill "$program"
+        wait "$program" 2>/dev/null
+        true)sh");
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start(QStringLiteral("xvfb-run"),
+              {QStringLiteral("-a"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+               QStringLiteral("sh"), QString::fromUtf8(kProgram)});
+    ASSERT_TRUE(run.waitForFinished(kGenerousWaitMs));
+    const QString printed = QString::fromUtf8(run.readAllStandardOutput());
+    // WM_CLASS(STRING) = "instance", "class"
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral(R"re(WM_CLASS\(STRING\) = "([^"]*)", "([^"]*)")re"))
+            .match(printed);
+    ASSERT_TRUE(match.hasMatch()) << printed.toStdString()
+                                  << run.readAllStandardError().toStdString();
+    EXPECT_EQ(match.captured(2).toStdString(), wanted.toStdString());
+}
+
+} // namespace
