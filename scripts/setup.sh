@@ -11,7 +11,7 @@ packages=(
   e2fsprogs dosfstools
   libcups2-dev cups-daemon cups-client
   qt6-translations-l10n
-  binutils openbox xdotool
+  binutils openbox xdotool xclip
   clang libclang-rt-14-dev
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )

@@ -6,25 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "support/forwarding_file_system.h"
 
-class FailingWrites : public FileSystem {
+class FailingWrites : public ForwardingFileSystem {
   public:
     explicit FailingWrites(std::size_t budget = static_cast<std::size_t>(-1),
                            int errorNumber = ENOSPC)
         : budget_(budget), errorNumber_(errorNumber) {}
 
-    bool EntryExists(const std::string& path) override { return real_.EntryExists(path); }
-    bool IsFile(const std::string& path) override { return real_.IsFile(path); }
     int RenameNoReplace(const std::string& from, const std::string& to) override {
         ++renames;
-        return real_.RenameNoReplace(from, to);
-    }
-    int RemoveFile(const std::string& path) override { return real_.RemoveFile(path); }
-    int ChangeFolder(const std::string& folder) override { return real_.ChangeFolder(folder); }
-    std::string CurrentFolder() override { return real_.CurrentFolder(); }
-    bool SameEntry(const std::string& a, const std::string& b) override {
-        return real_.SameEntry(a, b);
+        return ForwardingFileSystem::RenameNoReplace(from, to);
     }
     // Writes at most what is left of the budget; with nothing left, fails.
     ssize_t WriteSome(int fd, const void* data, std::size_t size) override {
@@ -33,7 +25,7 @@ class FailingWrites : public FileSystem {
             return -1;
         }
         const std::size_t now = size < budget_ ? size : budget_;
-        const ssize_t written = real_.WriteSome(fd, data, now);
+        const ssize_t written = ForwardingFileSystem::WriteSome(fd, data, now);
         if (written > 0) {
             budget_ -= static_cast<std::size_t>(written);
         }
@@ -41,14 +33,13 @@ class FailingWrites : public FileSystem {
     }
     int SyncFolder(const std::string& folder) override {
         syncedFolders.push_back(folder);
-        return real_.SyncFolder(folder);
+        return ForwardingFileSystem::SyncFolder(folder);
     }
 
     int renames = 0;
     std::vector<std::string> syncedFolders;
 
   private:
-    FileSystem& real_ = SystemFileSystem();
     std::size_t budget_;
     int errorNumber_;
 };
