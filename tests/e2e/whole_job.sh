@@ -185,7 +185,7 @@ until_true "the file count to change" changed 380 0 60 18 "$count_before"
 xdotool mousemove --sync --window "$win" 486 $((MENU_BAR + 50)) mousedown 1
 xdotool mousemove --sync --window "$win" 522 $((MENU_BAR + 50)) mouseup 1
 marked() { [ "$(xclip -o -selection primary 2>/dev/null)" == "IMG_" ]; }
-until_true "'IMG_' marked in the pattern field (marked: '$(xclip -o -selection primary 2>/dev/null || true)')" marked
+until_true "'IMG_' marked in the pattern field" marked
 
 # TEST: the status field turns lime when no name has a fault.
 lime="0,255,0"
@@ -215,14 +215,15 @@ colour_title='^Farbauswahl$'
 until_true "the colour dialog from 'Farbe' on the protocol page" shown "$colour_title"
 answer "$colour_title" Escape
 
-# Rename back from the page: the question, then the closing message.
+# Rename back from the page: the question, then the closing message. The protocol is kept
+# under the copy name of the day (the short date of the locale, '-' for '/'); the day may
+# turn while the names go back.
+day_before="$(date +%x | tr / -)"
 click 342 21
 answer '^Warnung$'
 until_true "the closing message of the rename back" shown '^Selvokari$'
-# The protocol is kept under the copy name of the day (the program's short date, with
-# '-' for '/').
-copy="Copy_0_Morvelan.KQ$(date +%x | tr / -)"
-[ -e "$HOME/$copy" ] || copy="$(cd "$HOME" && ls -d Copy_0_Morvelan.KQ* 2>/dev/null | head -n 1)"
+copy="Copy_0_Morvelan.KQ$day_before"
+[ -e "$HOME/$copy" ] || copy="Copy_0_Morvelan.KQ$(date +%x | tr / -)"
 expect_listing "${old_names[@]}" "$copy"
 expect_contents old_names
 answer '^Selvokari$'
