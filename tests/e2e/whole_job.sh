@@ -6,7 +6,8 @@
 # byte for byte after the rename and after the rename back.
 #
 # Usage: whole_job.sh PROGRAM
-# Ends with 77 (skipped, the reason on stdout) where no X server can start. Every step
+# Ends with 77 (skipped, the reason on stdout) where no X server can start. With E2E_SHOTS
+# set to a folder, pictures of the screen at the main steps are kept there. Every step
 # waits for what it needs to see (a window, a colour on the screen, a name on disk), up to
 # STEP_SECONDS (default 60) on a busy machine.
 set -euo pipefail
@@ -141,6 +142,13 @@ picture_of() {
     md5sum
 }
 changed() { [ "$(picture_of "$1" "$2" "$3" "$4")" != "$5" ]; }
+# A picture of the whole screen, kept only when asked for.
+shot() {
+  if [ -n "${E2E_SHOTS:-}" ]; then
+    mkdir -p "$E2E_SHOTS"
+    import -window root "$E2E_SHOTS/$1.png"
+  fi
+}
 colour_is() { [ "$(colour_at "$1" "$2")" == "$3" ]; }
 click() { xdotool mousemove --sync --window "$win" "$1" $((MENU_BAR + $2)) click 1; }
 
@@ -186,12 +194,14 @@ xdotool mousemove --sync --window "$win" 486 $((MENU_BAR + 50)) mousedown 1
 xdotool mousemove --sync --window "$win" 522 $((MENU_BAR + 50)) mouseup 1
 marked() { [ "$(xclip -o -selection primary 2>/dev/null)" == "IMG_" ]; }
 until_true "'IMG_' marked in the pattern field" marked
+shot 1-marked
 
 # TEST: the status field turns lime when no name has a fault.
 lime="0,255,0"
 colour_is 540 258 "$lime" && fail "the status field is lime before TEST"
 click 576 283
 until_true "TEST to finish without faults" colour_is 540 258 "$lime"
+shot 2-tested
 expect_listing "${old_names[@]}"
 
 # Rename: the question, then the closing message once every file has its new name.
@@ -209,6 +219,7 @@ click 219 9
 until_true "the protocol page to show" colour_is 630 100 "$maroon"
 click 98 9
 until_true "the font dialog from 'Schrift' on the protocol page" shown '^Schriftart$'
+shot 3-font-dialog-over-the-protocol-page
 answer '^Schriftart$' Escape
 click 150 9
 colour_title='^Farbauswahl$'
@@ -222,6 +233,7 @@ day_before="$(date +%x | tr / -)"
 click 342 21
 answer '^Warnung$'
 until_true "the closing message of the rename back" shown '^Selvokari$'
+shot 4-renamed-back
 copy="Copy_0_Morvelan.KQ$day_before"
 [ -e "$HOME/$copy" ] || copy="Copy_0_Morvelan.KQ$(date +%x | tr / -)"
 expect_listing "${old_names[@]}" "$copy"
