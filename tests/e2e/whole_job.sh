@@ -151,6 +151,23 @@ shot() {
 }
 colour_is() { [ "$(colour_at "$1" "$2")" == "$3" ]; }
 click() { xdotool mousemove --sync --window "$win" "$1" $((MENU_BAR + $2)) click 1; }
+# Does something until what it should bring about shows, trying again every 10 seconds: a
+# click that comes while the window still finishes the step before is dropped, for a user
+# as here. Usage: again_until WHAT "ACTION" CHECK...
+again_until() {
+  local what="$1" action="$2"
+  shift 2
+  local end=$((SECONDS + STEP_SECONDS))
+  while :; do
+    $action
+    local retry=$((SECONDS + 10))
+    while ((SECONDS < retry)); do
+      "$@" && return 0
+      sleep 0.1
+    done
+    ((SECONDS < end)) || fail "waited ${STEP_SECONDS}s in vain: $what"
+  done
+}
 
 # A box or dialog of the program with this title (a regular expression), shown.
 window_titled() { xdotool search --all --onlyvisible --pid "$program" --name "$1" | head -n 1; }
@@ -181,31 +198,31 @@ xdotool mouseup 1
 # Load: the dialog starts in the home folder; every file in it is taken. The load is done
 # when the file count (set last) shows something else than before.
 count_before="$(picture_of 380 0 60 18)"
-click 508 283
 load_title='Ordner ausw'
-until_true "the open dialog" shown "$load_title"
+again_until "the open dialog" "click 508 283" shown "$load_title"
 xdotool windowactivate --sync "$(window_titled "$load_title")"
 xdotool key --clearmodifiers shift+Tab ctrl+a Return
 until_true "the open dialog to close" gone "$load_title"
 until_true "the file count to change" changed 380 0 60 18 "$count_before"
 
 # Mark "IMG_" at the start of the sample name with the mouse: the marked characters go.
-xdotool mousemove --sync --window "$win" 486 $((MENU_BAR + 50)) mousedown 1
-xdotool mousemove --sync --window "$win" 522 $((MENU_BAR + 50)) mouseup 1
+mark() {
+  xdotool mousemove --sync --window "$win" 486 $((MENU_BAR + 50)) mousedown 1
+  xdotool mousemove --sync --window "$win" 522 $((MENU_BAR + 50)) mouseup 1
+}
 marked() { [ "$(xclip -o -selection primary 2>/dev/null)" == "IMG_" ]; }
-until_true "'IMG_' marked in the pattern field" marked
+again_until "'IMG_' marked in the pattern field" mark marked
 shot 1-marked
 
 # TEST: the status field turns lime when no name has a fault.
 lime="0,255,0"
 colour_is 540 258 "$lime" && fail "the status field is lime before TEST"
-click 576 283
-until_true "TEST to finish without faults" colour_is 540 258 "$lime"
+again_until "TEST to finish without faults" "click 576 283" colour_is 540 258 "$lime"
 shot 2-tested
 expect_listing "${old_names[@]}"
 
 # Rename: the question, then the closing message once every file has its new name.
-click 653 283
+again_until "the question of Rename" "click 653 283" shown '^Informationen$'
 answer '^Informationen$'
 until_true "the closing message of Rename" shown '^Selvokari$'
 expect_listing "${new_names[@]}" "Morvelan.KQ"
@@ -215,22 +232,21 @@ answer '^Selvokari$'
 # The protocol page covers the name list; "Schrift" and "Farbe" above it still answer a
 # click in their middle.
 maroon="128,0,0"
-click 219 9
-until_true "the protocol page to show" colour_is 630 100 "$maroon"
-click 98 9
-until_true "the font dialog from 'Schrift' on the protocol page" shown '^Schriftart$'
+again_until "the protocol page to show" "click 219 9" colour_is 630 100 "$maroon"
+again_until "the font dialog from 'Schrift' on the protocol page" "click 98 9" \
+  shown '^Schriftart$'
 shot 3-font-dialog-over-the-protocol-page
 answer '^Schriftart$' Escape
-click 150 9
 colour_title='^Farbauswahl$'
-until_true "the colour dialog from 'Farbe' on the protocol page" shown "$colour_title"
+again_until "the colour dialog from 'Farbe' on the protocol page" "click 150 9" \
+  shown "$colour_title"
 answer "$colour_title" Escape
 
 # Rename back from the page: the question, then the closing message. The protocol is kept
 # under the copy name of the day (the short date of the locale, '-' for '/'); the day may
 # turn while the names go back.
 day_before="$(date +%x | tr / -)"
-click 342 21
+again_until "the question of the rename back" "click 342 21" shown '^Warnung$'
 answer '^Warnung$'
 until_true "the closing message of the rename back" shown '^Selvokari$'
 shot 4-renamed-back
