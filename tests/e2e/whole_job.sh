@@ -28,6 +28,10 @@ fail() {
       echo "  $w '$(xdotool getwindowname "$w" 2>/dev/null)'" >&2
     done
   fi
+  if [ -s "${SCRATCH:-}/program.log" ]; then
+    echo "the program wrote:" >&2
+    tail -n 80 "$SCRATCH/program.log" >&2
+  fi
   if [ -n "${SCRATCH:-}" ] && [ -n "${DISPLAY:-}" ]; then
     import -window root "$SCRATCH/failed.png" 2>/dev/null &&
       cp "$SCRATCH/failed.png" "${E2E_SHOT:-/tmp/morvelan-e2e-failed.png}" &&
@@ -119,7 +123,10 @@ expect_contents() {
   done
 }
 
-"$PROGRAM" >"$SCRATCH/program.log" 2>&1 &
+# Under AddressSanitizer the display's keyboard library copies length-bounded names with
+# strndup, which the strict string checks take for an overflow; they stay off for the program.
+ASAN_OPTIONS="${ASAN_OPTIONS:+${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}}" \
+  "$PROGRAM" >"$SCRATCH/program.log" 2>&1 &
 program=$!
 pids+=("$program")
 main_window() { xdotool search --all --onlyvisible --pid "$program" --name 'Dateinamen-Editor' | head -n 1; }
