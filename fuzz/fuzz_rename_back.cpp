@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/clock.h"
@@ -46,7 +47,7 @@ class FakeFolder : public FileSystem {
         const int id = found->second;
         files.erase(found);
         files[to] = id;
-        ++renamed;
+        done.emplace_back(from, to);
         return 0;
     }
     int RemoveFile(const std::string& path) override { return files.erase(path) ? 0 : ENOENT; }
@@ -55,8 +56,8 @@ class FakeFolder : public FileSystem {
     int SyncFolder(const std::string&) override { return 0; }
 
     std::map<std::string, int> files;
-    int renames = 0; // tried
-    int renamed = 0; // done
+    int renames = 0;                                       // tried
+    std::vector<std::pair<std::string, std::string>> done; // in their order
 
   private:
     std::string Bare(const std::string& path) const {
@@ -146,11 +147,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (fs.files.size() != before) {
         std::abort(); // a file lost or doubled
     }
-    // Two failure lines for a pair that was not renamed; no pair both renamed and listed.
-    const std::size_t pairs = lines.size() / 2;
-    if (result.failures.size() % 2 != 0 ||
-        static_cast<std::size_t>(fs.renamed) + result.failures.size() / 2 > pairs) {
-        std::abort();
+    // The pairs in the order they are worked (last first): each is either renamed (the
+    // next rename done), or listed (the next two failure lines: its new name, then its
+    // old one), or names one file twice that is simply kept; nothing is left over.
+    std::size_t nextRename = 0;
+    std::size_t nextFailure = 0;
+    for (std::size_t j = lines.size() - lines.size() % 2; j >= 2; j -= 2) {
+        const std::string& current = lines[j - 1];
+        const std::string& earlier = lines[j - 2];
+        if (nextRename < fs.done.size() &&
+            fs.done[nextRename] == std::make_pair(folder + current, folder + earlier)) {
+            ++nextRename;
+        } else if (nextFailure + 1 < result.failures.size() &&
+                   result.failures[nextFailure] == current &&
+                   result.failures[nextFailure + 1] == earlier) {
+            nextFailure += 2;
+        } else if (current != earlier) {
+            std::abort(); // neither renamed nor listed
+        }
+    }
+    if (nextRename != fs.done.size() || nextFailure != result.failures.size()) {
+        std::abort(); // a rename or a failure line that belongs to no pair
     }
     if (result.protocol != ProtocolOutcome::Renamed) {
         std::abort(); // the protocol is a plain file here and can always be closed

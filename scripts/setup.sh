@@ -11,7 +11,7 @@ packages=(
   e2fsprogs dosfstools exfatprogs exfat-fuse bindfs fuse3 man-db time
   libcups2-dev cups-daemon cups-client
   qt6-translations-l10n
-  binutils openbox xdotool x11-utils
+  binutils openbox xdotool x11-utils xclip
   clang libclang-rt-14-dev
   librsvg2-bin desktop-file-utils appstream dpkg-dev file lintian man-db locales
 )

@@ -147,6 +147,9 @@ void TForm1::CreateControls() {
     Button5 = Make<QPushButton>(Panel1, "Button5");
     ListBox2 = Make<TListBox>(Panel1, "ListBox2");
     Panel1->hide();
+    // "Schrift" and "Farbe" restyle the protocol list too, so they stay above the page.
+    Button4->raise();
+    Button10->raise();
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));

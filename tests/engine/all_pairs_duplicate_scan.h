@@ -9,6 +9,16 @@
 
 #include "engine/duplicate_scan.h"
 
+// The reference's own folding: only a-z become A-Z; every other byte stays.
+inline std::string AllPairsFold(std::string name) {
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return name;
+}
+
 // Lists at most `lineLimit` lines, then sums up the rest of the equal pairs as the
 // program's scan does.
 inline std::vector<std::string> AllPairsDuplicateScan(const std::vector<std::string>& rows,
@@ -20,9 +30,9 @@ inline std::vector<std::string> AllPairsDuplicateScan(const std::vector<std::str
         if (n < 3 || p % 2 == 0) {
             continue;
         }
-        const std::string left = FoldAsciiUpperBytes(rows[static_cast<std::size_t>(p)]);
+        const std::string left = AllPairsFold(rows[static_cast<std::size_t>(p)]);
         for (int q = 3; q <= n - 1; q += 2) {
-            if (q != p && FoldAsciiUpperBytes(rows[static_cast<std::size_t>(q)]) == left) {
+            if (q != p && AllPairsFold(rows[static_cast<std::size_t>(q)]) == left) {
                 if (lines.size() < lineLimit) {
                     AddDuplicateLines(lines, rows[static_cast<std::size_t>(q)], q, p);
                 } else {

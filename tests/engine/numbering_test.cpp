@@ -72,23 +72,6 @@ TEST(MakeNumberBlock, NumbersPastTheWidthLoseTheirLeadingDigits) {
     EXPECT_FALSE(TooFewFillCharacters(U"0", U"10"));
 }
 
-TEST(TooFewFillCharacters, PatternAgainstDigitsOfTheFileCount) {
-    struct Row {
-        std::u32string pattern;
-        std::u32string fileCount;
-        bool tooFew;
-    };
-    const std::vector<Row> rows = {
-        {U"0", U"100", true},   {U"00", U"100", false},   {U"0", U"10", false},
-        {U"", U"9", false},     {U"", U"10", true},       {U"", U"0", false},
-        {U"XX", U"1000", true}, {U"XXX", U"1000", false}, {U"ÄÄ", U"1000", true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(EncodeName(U"'" + row.pattern + U"' for " + row.fileCount));
-        EXPECT_EQ(TooFewFillCharacters(row.pattern, row.fileCount), row.tooFew);
-    }
-}
-
 TEST(FillPatternAfterChange, OnlyAnOverlongPatternIsReplacedBySeventeenZeros) {
     EXPECT_EQ(FillPatternAfterChange(std::u32string(25, U'#')), std::nullopt);
     EXPECT_EQ(FillPatternAfterChange(std::u32string(25, U'Ä')), std::nullopt);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/build_new_name.h"
+#include "engine/numbering.h"
 #include "platform/name_codec.h"
 
 namespace {
@@ -222,21 +223,25 @@ TEST(QuickPreview, NumbersWithTheStartNumberItself) {
     EXPECT_NO_THROW(PlanQuickPreview(f));
 }
 
-TEST(QuickPreview, CapacityCheckAgainstTheFileCount) {
+// The capacity check alone and in the quick preview, which asks it only while numbering.
+TEST(QuickPreview, CapacityCheckAgainstTheDigitsOfTheFileCount) {
     const struct {
-        const char* pattern;
-        const char* fileCount;
+        std::u32string pattern;
+        std::u32string fileCount;
         bool tooFew;
     } cases[] = {
-        {"0", "0", false}, {"0", "100", true}, {"00", "100", false},
-        {"", "10", true},  {"", "9", false},   {"0", "99", false},
+        {U"0", U"0", false},      {U"0", U"100", true},   {U"00", U"100", false},
+        {U"0", U"10", false},     {U"0", U"99", false},   {U"", U"9", false},
+        {U"", U"10", true},       {U"", U"0", false},     {U"XX", U"1000", true},
+        {U"XXX", U"1000", false}, {U"ÄÄ", U"1000", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.pattern) + " / " + c.fileCount);
+        SCOPED_TRACE(EncodeName(U"'" + c.pattern + U"' for " + c.fileCount));
+        EXPECT_EQ(TooFewFillCharacters(c.pattern, c.fileCount), c.tooFew);
         PreviewFields f = SampleFields();
         f.NumberingEnabled = true;
-        f.FillPattern = U32(c.pattern);
-        f.FileCountText = U32(c.fileCount);
+        f.FillPattern = c.pattern;
+        f.FileCountText = c.fileCount;
         EXPECT_EQ(PlanQuickPreview(f).TooFewFillCharacters, c.tooFew);
         f.NumberingEnabled = false;
         EXPECT_FALSE(PlanQuickPreview(f).TooFewFillCharacters);

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <unistd.h>
 
 #include "platform/failure.h"
 #include "platform/file_system.h"
+#include "support/forwarding_file_system.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -40,22 +43,26 @@ struct PlannedRun {
     std::u32string fileCountText;
     std::set<std::string> existing;
     long nameMax = -1; // the folder's longest name in bytes; -1: no limit
+    // Set: the files lie in this folder of that file system instead of the fake folder.
+    FileSystem* fileSystem = nullptr;
+    std::string folder = FakeFolder::kFolder;
 
     TestRunResult Plan() {
         std::vector<std::string> files;
         std::vector<std::string> rows;
         for (const std::string& name : names) {
-            files.push_back(FakeFolder::kFolder + name);
+            files.push_back(folder + name);
             rows.push_back(name);
             rows.emplace_back();
         }
         if (fileCountText.empty()) {
             fileCountText = U32(std::to_string(names.size()));
         }
-        FakeFolder folder(existing);
-        folder.nameMax = nameMax;
+        FakeFolder fake(existing);
+        fake.nameMax = nameMax;
         TestRunObserver quiet;
-        return PlanTestRun(options, files, rows, fileCountText, folder, quiet);
+        return PlanTestRun(options, files, rows, fileCountText,
+                           fileSystem != nullptr ? *fileSystem : fake, quiet);
     }
 
     static std::u32string U32(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
@@ -307,6 +314,36 @@ TEST(TestRun, NewNamesLongerThanTheFolderTakesAreReported) {
         EXPECT_EQ(result.Excluded, std::vector<bool>(4, false));
     }
     EXPECT_EQ(NameTooLongMessage(255), "  Name zu lang (max. 255 Byte) ");
+}
+
+// Any entry under a new name blocks it, not only a file: a folder or a link to nowhere
+// would make the rename fail just the same.
+TEST(TestRun, EveryKindOfEntryUnderANewNameIsReported) {
+    TempDir dir;
+    // The real file system, looking into the temporary folder.
+    class InTheFolder : public ForwardingFileSystem {
+      public:
+        explicit InTheFolder(std::string folder) : folder_(std::move(folder)) {}
+        std::string CurrentFolder() override { return folder_; }
+
+      private:
+        std::string folder_;
+    } fs(dir.Path());
+    dir.Touch("Xfile.jpg");
+    dir.MakeFolder("Xfolder.jpg");
+    ASSERT_EQ(::symlink("nowhere", (dir / "Xlink.jpg").c_str()), 0);
+    PlannedRun run;
+    run.options.PrefixEnabled = true;
+    run.options.PrefixText = U"X";
+    run.names = {"file.jpg", "folder.jpg", "link.jpg", "free.jpg"};
+    run.fileSystem = &fs;
+    run.folder = dir.Path();
+
+    const TestRunResult result = run.Plan();
+
+    const std::string exists = "  Existiert im Verzeichnis ";
+    EXPECT_EQ(result.ErrorLines, (std::vector<std::string>{"Xfile.jpg", exists, "Xfolder.jpg",
+                                                           exists, "Xlink.jpg", exists}));
 }
 
 TEST(TestRun, FieldWithoutANumberFailsTheRun) {

@@ -1,6 +1,7 @@
 // A real process for the kill tests: renames the files of a folder with the protocol
-// written first, or renames them back from the protocol, slowly enough to be killed
-// part-way. It writes one line to stdout when it passes the given point.
+// written first, or renames them back from the protocol, to be killed part-way. It writes
+// one line to stdout when it passes the given point, then waits on stdin, which the parent
+// never writes to, so the kill always lands at that very point.
 //
 //   rename_child rename FOLDER COUNT SIGNAL_AT   file_NNNNN.dat -> renamed_NNNNN.dat
 //   rename_child back FOLDER SIGNAL_AT           rename back from FOLDER's protocol
@@ -20,16 +21,16 @@
 
 namespace {
 
-constexpr useconds_t kPauseMicroseconds = 200;
-
-class SlowPacer : public Pacer {
+// The run waits for nothing: the child stops at its signal point by itself.
+class QuietPacer : public Pacer {
   public:
-    void Pause(int) override { ::usleep(kPauseMicroseconds); }
+    void Pause(int) override {}
     void Beep() override {}
     void ProcessEvents() override {}
 };
 
-// Tells the parent once the position passes the signal point.
+// Tells the parent once the position passes the signal point, and stays there until
+// killed; should the parent go away instead, it ends without going on.
 class Signal {
   public:
     explicit Signal(int at) : at_(at) {}
@@ -38,6 +39,10 @@ class Signal {
             sent_ = true;
             std::fputs("passed\n", stdout);
             std::fflush(stdout);
+            char c;
+            while (::read(STDIN_FILENO, &c, 1) != 0) {
+            }
+            std::_Exit(6);
         }
     }
 
@@ -74,7 +79,7 @@ int main(int argc, char** argv) {
     const std::string mode = argv[1];
     const std::string folder = argv[2];
     FileSystem& fs = SystemFileSystem();
-    SlowPacer pacer;
+    QuietPacer pacer;
     FixedClock clock;
     if (fs.ChangeFolder(folder) != 0) {
         return 3;

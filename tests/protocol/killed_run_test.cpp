@@ -26,18 +26,26 @@ namespace {
 
 constexpr int kFiles = 3000;
 
-// The child program, its stdout read through a pipe.
+// The child program, its stdout read through a pipe; its stdin is a pipe that stays open
+// and silent, so a child that signalled waits there until it is killed.
 class Child {
   public:
     explicit Child(std::vector<std::string> args) {
         args.insert(args.begin(), RENAME_CHILD);
         int fds[2];
+        int silent[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) {
+            return;
+        }
+        if (::pipe2(silent, O_CLOEXEC) != 0) {
+            ::close(fds[0]);
+            ::close(fds[1]);
             return;
         }
         posix_spawn_file_actions_t actions;
         ::posix_spawn_file_actions_init(&actions);
         ::posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        ::posix_spawn_file_actions_adddup2(&actions, silent[0], STDIN_FILENO);
         std::vector<char*> argv;
         for (std::string& arg : args) {
             argv.push_back(arg.data());
@@ -48,7 +56,9 @@ class Child {
         }
         ::posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
+        ::close(silent[0]);
         out_ = fds[0];
+        in_ = silent[1];
     }
     ~Child() {
         if (pid_ > 0) {
@@ -56,6 +66,9 @@ class Child {
         }
         if (out_ >= 0) {
             ::close(out_);
+        }
+        if (in_ >= 0) {
+            ::close(in_);
         }
     }
     Child(const Child&) = delete;
@@ -90,6 +103,7 @@ class Child {
   private:
     pid_t pid_ = -1;
     int out_ = -1;
+    int in_ = -1;
 };
 
 class KilledRunTest : public ::testing::Test {
@@ -140,9 +154,9 @@ TEST_F(KilledRunTest, KilledWhileRenamingIsUndoneFully) {
     ASSERT_TRUE(child.Started());
     ASSERT_TRUE(child.WaitUntilPassed());
     ASSERT_TRUE(child.Kill()) << "the run ended before it could be killed";
-    const int renamed = Count("renamed_");
-    ASSERT_GE(renamed, 1000);
-    ASSERT_LT(renamed, kFiles) << "not killed part-way";
+    // The signal comes just before file 1000 is renamed.
+    ASSERT_EQ(Count("renamed_"), 1000);
+    ASSERT_EQ(Count("file_"), kFiles - 1000);
 
     const RenameBackResult result = RenameBackHere();
 
@@ -162,9 +176,10 @@ TEST_F(KilledRunTest, KilledWhileRenamingBackIsFinishedByASecondRenameBack) {
     ASSERT_TRUE(back.Started());
     ASSERT_TRUE(back.WaitUntilPassed());
     ASSERT_TRUE(back.Kill()) << "the rename back ended before it could be killed";
-    const int restored = Count("file_");
-    ASSERT_GE(restored, kFiles / 2);
-    ASSERT_LT(restored, kFiles) << "not killed part-way";
+    // The signal comes at line 3000 of the 2 + 2 * 3000: the files of lines 3001 and on
+    // (1501 files) are back.
+    ASSERT_EQ(Count("file_"), kFiles / 2 + 1);
+    ASSERT_EQ(Count("renamed_"), kFiles / 2 - 1);
     ASSERT_TRUE(dir.Has(ProtocolFileName));
 
     const RenameBackResult result = RenameBackHere();

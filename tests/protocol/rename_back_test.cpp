@@ -16,28 +16,23 @@
 #include "support/case_insensitive_folder.h"
 #include "support/failing_writes.h"
 #include "support/fixed_clock.h"
+#include "support/forwarding_file_system.h"
 #include "support/recording_pacer.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 // The real file system, with every rename logged and one target that can be made to fail.
-class LoggingFileSystem : public FileSystem {
+class LoggingFileSystem : public ForwardingFileSystem {
   public:
-    bool EntryExists(const std::string& path) override { return real.EntryExists(path); }
-    bool IsFile(const std::string& path) override { return real.IsFile(path); }
     int RenameNoReplace(const std::string& from, const std::string& to) override {
         renames.emplace_back(from, to);
         if (to == failingTarget) {
             return EACCES;
         }
-        return real.RenameNoReplace(from, to);
+        return ForwardingFileSystem::RenameNoReplace(from, to);
     }
-    int RemoveFile(const std::string& path) override { return real.RemoveFile(path); }
-    int ChangeFolder(const std::string& folder) override { return real.ChangeFolder(folder); }
-    std::string CurrentFolder() override { return real.CurrentFolder(); }
 
-    FileSystem& real = SystemFileSystem();
     std::vector<std::pair<std::string, std::string>> renames;
     std::string failingTarget;
 };

@@ -7,26 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "support/forwarding_file_system.h"
 
-class FailingWrites : public FileSystem {
+class FailingWrites : public ForwardingFileSystem {
   public:
     explicit FailingWrites(std::size_t budget = static_cast<std::size_t>(-1),
                            int errorNumber = ENOSPC)
         : budget_(budget), errorNumber_(errorNumber) {}
 
-    bool EntryExists(const std::string& path) override { return real_.EntryExists(path); }
-    bool IsFile(const std::string& path) override { return real_.IsFile(path); }
     int RenameNoReplace(const std::string& from, const std::string& to) override {
         ++renames;
         events.emplace_back("rename");
-        return real_.RenameNoReplace(from, to);
-    }
-    int RemoveFile(const std::string& path) override { return real_.RemoveFile(path); }
-    int ChangeFolder(const std::string& folder) override { return real_.ChangeFolder(folder); }
-    std::string CurrentFolder() override { return real_.CurrentFolder(); }
-    bool SameEntry(const std::string& a, const std::string& b) override {
-        return real_.SameEntry(a, b);
+        return ForwardingFileSystem::RenameNoReplace(from, to);
     }
     // Writes at most what is left of the budget; with nothing left, fails.
     ssize_t WriteSome(int fd, const void* data, std::size_t size) override {
@@ -36,7 +28,7 @@ class FailingWrites : public FileSystem {
             return -1;
         }
         const std::size_t now = size < budget_ ? size : budget_;
-        const ssize_t written = real_.WriteSome(fd, data, now);
+        const ssize_t written = ForwardingFileSystem::WriteSome(fd, data, now);
         if (written > 0) {
             budget_ -= static_cast<std::size_t>(written);
         }
@@ -45,11 +37,11 @@ class FailingWrites : public FileSystem {
     int SyncFolder(const std::string& folder) override {
         syncedFolders.push_back(folder);
         events.emplace_back("sync folder");
-        return syncFolderAnswer != 0 ? syncFolderAnswer : real_.SyncFolder(folder);
+        return syncFolderAnswer != 0 ? syncFolderAnswer : ForwardingFileSystem::SyncFolder(folder);
     }
     int SyncFile(int fd) override {
         events.emplace_back("sync file");
-        return syncFileAnswer != 0 ? syncFileAnswer : real_.SyncFile(fd);
+        return syncFileAnswer != 0 ? syncFileAnswer : ForwardingFileSystem::SyncFile(fd);
     }
 
     int renames = 0;
@@ -61,7 +53,6 @@ class FailingWrites : public FileSystem {
     int syncFolderAnswer = 0;
 
   private:
-    FileSystem& real_ = SystemFileSystem();
     std::size_t budget_;
     int errorNumber_;
 };

@@ -8,10 +8,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/failure.h"
 #include "platform/name_codec.h"
+#include "support/forwarding_file_system.h"
 #include "support/temp_dir.h"
 #include "support/ui/form_fixture.h"
 #include "ui/open_files_dialog.h"
@@ -228,9 +230,10 @@ TEST_F(Form1LoadTest, DropOfFoldersOnlyEmptiesTheListAndLeavesTheFolder) {
 
 TEST_F(Form1LoadTest, OnlyTheNameListTakesDroppedFiles) {
     const std::string file = dir.Touch("a.txt");
-    EXPECT_TRUE(form->ListBox1->viewport()->acceptDrops());
+    QWidget* target = form->ListBox1->viewport();
+    EXPECT_TRUE(target->acceptDrops());
     for (QWidget* w : form->findChildren<QWidget*>()) {
-        if (w != form->ListBox1 && w != form->ListBox1->viewport()) {
+        if (w != target) {
             EXPECT_FALSE(w->acceptDrops()) << w->objectName().toStdString();
         }
     }
@@ -248,8 +251,27 @@ TEST_F(Form1LoadTest, OnlyTheNameListTakesDroppedFiles) {
     web->setUrls({QUrl(QStringLiteral("https://example.org/a.txt"))});
     std::unique_ptr<QMimeData> owned(web);
     QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, web, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(form->ListBox1->viewport(), &enter);
+    QCoreApplication::sendEvent(target, &enter);
     EXPECT_FALSE(enter.isAccepted());
+    QMimeData text;
+    text.setText(QStringLiteral("no files"));
+    QDragEnterEvent textEnter(QPoint(5, 5), Qt::CopyAction, &text, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &textEnter);
+    EXPECT_FALSE(textEnter.isAccepted());
+
+    // Loading runs once the drop has been answered.
+    std::vector<std::string> seen;
+    form->handlerProbe = [&](std::string_view name) { seen.emplace_back(name); };
+    std::unique_ptr<QMimeData> files(UriList({file}));
+    QDragEnterEvent filesEnter(QPoint(5, 5), Qt::CopyAction, files.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &filesEnter);
+    EXPECT_TRUE(filesEnter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, files.get(), Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    QTRY_VERIFY(std::find(seen.begin(), seen.end(), "WMDropFiles") != seen.end());
+    form->handlerProbe = nullptr;
+    EXPECT_EQ(openDialog.SelectedFiles, Paths{file});
 }
 
 TEST_F(Form1LoadTest, NamesThatAreNotUtf8LoadByteExact) {
@@ -273,22 +295,12 @@ TEST_F(Form1LoadTest, NamesThatAreNotUtf8LoadByteExact) {
 }
 
 // The real file system, except that the current folder cannot be changed while `refuse`.
-class StuckFolderFileSystem : public FileSystem {
+class StuckFolderFileSystem : public ForwardingFileSystem {
   public:
     bool refuse = true;
-    bool EntryExists(const std::string& p) override { return real_.EntryExists(p); }
-    bool IsFile(const std::string& p) override { return real_.IsFile(p); }
-    int RenameNoReplace(const std::string& f, const std::string& t) override {
-        return real_.RenameNoReplace(f, t);
-    }
-    int RemoveFile(const std::string& p) override { return real_.RemoveFile(p); }
     int ChangeFolder(const std::string& f) override {
-        return refuse ? EACCES : real_.ChangeFolder(f);
+        return refuse ? EACCES : ForwardingFileSystem::ChangeFolder(f);
     }
-    std::string CurrentFolder() override { return real_.CurrentFolder(); }
-
-  private:
-    FileSystem& real_ = SystemFileSystem();
 };
 
 TEST_F(Form1LoadTest, DroppedFilesWaitUnlistedUntilTheirFolderCanBeMadeCurrent) {

@@ -302,8 +302,9 @@ TEST_F(PatternFieldTest, TooFewFillCharactersBeepAndTellWhichReleaseItWas) {
         bool byMouse;
         std::string_view text;
     } cases[] = {
-        {"mouse", true, kTooFewFillCharactersMouseInfo},
-        {"key", false, kTooFewFillCharactersKeyInfo},
+        {"mouse", true,
+         "Nummerieren !\n\rBitte mehr Füllzeichen eingeben\n\r die Dateianzahl ist zu gross "},
+        {"key", false, "Bitte mehr Füllzeichen eingeben\n\r die Dateianzahl ist zu gross "},
     };
     int expectedBeeps = 0;
     int expectedLines = 0;
@@ -325,7 +326,7 @@ TEST_F(PatternFieldTest, TooFewFillCharactersBeepAndTellWhichReleaseItWas) {
         EXPECT_EQ(dialogs.boxes[0].text, QString::fromUtf8(c.text));
         const std::vector<std::string> lines = ErrorLines();
         ASSERT_EQ(static_cast<int>(lines.size()), expectedLines);
-        EXPECT_EQ(lines.back(), kMoreFillCharactersLine);
+        EXPECT_EQ(lines.back(), "Bitte mehr Füllzeichen eingeben");
         dialogs.boxes.clear();
     }
     // The preview goes on after the box.
@@ -468,8 +469,8 @@ TEST_F(PatternFieldTest, OverlongFillPatternBecomesSeventeenZeros) {
 TEST_F(PatternFieldTest, StartNumberTakesDigitsAndWarnsAboutItsLength) {
     form->ComBoBox1->setEditText(QStringLiteral("00")); // room for 0 characters before a key
     form->ListBox3->SetLines({"old line"});
-    const std::vector<std::string> warnings{std::string(kStartNumberWarningLine1),
-                                            std::string(kStartNumberWarningLine2)};
+    const std::vector<std::string> warnings{" Prüfen Sie ob Startwert und Füllzeichen  ",
+                                            " für alle Dateinamen reichen !!"};
     form->Edit11->setFocus();
     QTest::keyClick(form->Edit11, Qt::Key_End);
 
@@ -489,6 +490,14 @@ TEST_F(PatternFieldTest, StartNumberTakesDigitsAndWarnsAboutItsLength) {
     QTest::keyClick(form->Edit11, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(Text(form->Edit11), "4");
     EXPECT_EQ(ErrorLines(), warnings); // emptied, then the two lines again
+
+    QTest::keyClick(form->Edit11, Qt::Key_Insert, Qt::ShiftModifier); // paste by insert
+    EXPECT_EQ(Text(form->Edit11), "4");
+    QTest::keyClick(form->Edit11, Qt::Key_Space);
+    EXPECT_EQ(Text(form->Edit11), "4");
+    EXPECT_EQ(ErrorLines(), warnings);
+    QTest::keyClick(form->Edit11, Qt::Key_7);
+    EXPECT_EQ(Text(form->Edit11), "47");
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 
 #include "platform/name_codec.h"
 #include "protocol/protocol_file.h"
+#include "support/forwarding_file_system.h"
 #include "support/temp_dir.h"
 #include "support/ui/form_fixture.h"
 #include "ui/protocol_printer.h"
@@ -177,8 +178,19 @@ TEST_F(ProtocolPageTest, RenameBackGivesEveryFileItsNameAndBytesBackAndMovesTheP
     EXPECT_EQ(form->Label6->text(), Q(dir / ProtocolFileName));
     EXPECT_EQ(PageLines(), lines);
     EXPECT_EQ(form->ListBox2->model()->index(5).data().toString(), Q(oddNew));
+    // While the names go back, the page's commands and Re-Protokoll stay hidden.
+    int busyMoments = 0;
+    pacer.onEvents = [this, &busyMoments] {
+        ++busyMoments;
+        for (QPushButton* b :
+             {form->Button5, form->Button6, form->Button7, form->Button8, form->Button9}) {
+            EXPECT_TRUE(b->isHidden()) << b->objectName().toStdString();
+        }
+    };
 
     form->Button9->click();
+    pacer.onEvents = nullptr;
+    EXPECT_GT(busyMoments, 0);
 
     EXPECT_EQ(dir.Read("a.txt"), "first");
     EXPECT_EQ(dir.Read(oddOld), std::string("se\0cond", 7));
@@ -419,18 +431,9 @@ TEST_F(ProtocolPageTest, BeforeAnyLoadTheProtocolIsLookedForInTheCurrentFolder) 
 }
 
 // The real file system, except that deleting fails.
-class UndeletableFileSystem : public FileSystem {
+class UndeletableFileSystem : public ForwardingFileSystem {
   public:
-    bool EntryExists(const std::string& path) override { return real.EntryExists(path); }
-    bool IsFile(const std::string& path) override { return real.IsFile(path); }
-    int RenameNoReplace(const std::string& from, const std::string& to) override {
-        return real.RenameNoReplace(from, to);
-    }
     int RemoveFile(const std::string&) override { return EACCES; }
-    int ChangeFolder(const std::string& folder) override { return real.ChangeFolder(folder); }
-    std::string CurrentFolder() override { return real.CurrentFolder(); }
-
-    FileSystem& real = SystemFileSystem();
 };
 
 TEST_F(ProtocolPageTest, AFailedDeletionIsReportedAsAnError) {

@@ -4,6 +4,8 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -240,6 +242,23 @@ TEST_F(SettingsTest, FontOnTheProtocolPageChangesOnlyTheProtocolList) {
                             std::to_string(hoch) + "\n");
 }
 
+// The protocol page lies under the top strip's "Schrift" and "Farbe": a click in their
+// middle reaches them while the page shows.
+TEST_F(SettingsTest, SchriftAndFarbeTakeAClickInTheirMiddleWhileTheProtocolPageShows) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    form->Panel1->show();
+    const auto clickMiddle = [this](QPushButton* button) {
+        const QPoint middle = button->mapTo(form.get(), button->rect().center());
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, middle);
+    };
+
+    clickMiddle(form->Button4);
+    EXPECT_EQ(dialogs.fontRequests.size(), 1u);
+    clickMiddle(form->Button10);
+    EXPECT_EQ(dialogs.colorRequests.size(), 1u);
+}
+
 TEST_F(SettingsTest, BoldItalicShowsAtOnceAndComesBackRegular) {
     form->Panel1->show();
     dialogs.fontAnswer = Choice(QStringLiteral("DejaVu Serif"), 11, QColor(0, 0, 128), true, true);
@@ -338,7 +357,7 @@ TEST(FontChoiceDialogTest, OffersSixteenColoursAndKeepsAnUntouchedFaceName) {
     QFont first(QStringLiteral("MS Sans Serif"));
     first.setPixelSize(11);
     FontChoiceDialog dialog(nullptr, FontChoice{first, Qt::black});
-    ASSERT_EQ(dialog.Colours()->count(), kStandardColourCount);
+    ASSERT_EQ(dialog.Colours()->count(), 16);
     EXPECT_EQ(dialog.Colours()->currentIndex(), 0);
     EXPECT_EQ(dialog.Colours()->itemData(15).value<QColor>(), QColor(255, 255, 255));
     EXPECT_EQ(dialog.Choice().font.family(), QStringLiteral("MS Sans Serif"));
@@ -358,7 +377,7 @@ TEST(FontChoiceDialogTest, OffersSixteenColoursAndKeepsAnUntouchedFaceName) {
 
     // A colour that is none of the sixteen is offered as it is.
     FontChoiceDialog other(nullptr, FontChoice{serif, QColor(1, 2, 3)});
-    EXPECT_EQ(other.Colours()->count(), kStandardColourCount + 1);
+    EXPECT_EQ(other.Colours()->count(), 17);
     EXPECT_EQ(other.Choice().colour, QColor(1, 2, 3));
 }
 

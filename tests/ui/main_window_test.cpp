@@ -356,29 +356,6 @@ TEST_F(MainWindowTest, QuietEventsReachNoHandler) {
     }
 }
 
-TEST_F(MainWindowTest, StartNumberTakesDigitsAndBackspaceOnlyNotEvenAPaste) {
-    QApplication::clipboard()->setText(QStringLiteral("99"));
-    const struct {
-        const char* what;
-        std::function<void()> type;
-        const char* text;
-    } cases[] = {
-        {"digit", [&] { QTest::keyClick(form->Edit11, Qt::Key_7); }, "17"},
-        {"letter", [&] { QTest::keyClick(form->Edit11, Qt::Key_A); }, "1"},
-        {"blank", [&] { QTest::keyClick(form->Edit11, Qt::Key_Space); }, "1"},
-        {"backspace", [&] { QTest::keyClick(form->Edit11, Qt::Key_Backspace); }, ""},
-        {"paste", [&] { QTest::keyClick(form->Edit11, Qt::Key_V, Qt::ControlModifier); }, "1"},
-        {"paste by insert",
-         [&] { QTest::keyClick(form->Edit11, Qt::Key_Insert, Qt::ShiftModifier); }, "1"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        form->Edit11->setText(QStringLiteral("1"));
-        c.type();
-        EXPECT_EQ(form->Edit11->text(), QString::fromUtf8(c.text));
-    }
-}
-
 TEST_F(MainWindowTest, ACheckBoxWrittenByAHandlerRunsItsHandlerAtOnce) {
     std::vector<std::string> order;
     form->handlerProbe = [&](std::string_view name) {
@@ -393,47 +370,6 @@ TEST_F(MainWindowTest, ACheckBoxWrittenByAHandlerRunsItsHandlerAtOnce) {
     EXPECT_EQ(order[0], "CheckBox4Click");
     EXPECT_EQ(order[1], "CheckBox6Click");
     EXPECT_EQ(order[2], "after write");
-}
-
-TEST_F(MainWindowTest, OnlyTheNameListTakesDroppedFiles) {
-    QWidget* target = form->ListBox1->viewport();
-    EXPECT_TRUE(target->acceptDrops());
-    for (QWidget* other : form->findChildren<QWidget*>()) {
-        if (other != target) {
-            EXPECT_FALSE(other->acceptDrops()) << other->objectName().toStdString();
-        }
-    }
-    EXPECT_FALSE(form->acceptDrops());
-
-    QMimeData files;
-    files.setUrls({QUrl::fromLocalFile("/tmp/a.txt"), QUrl::fromLocalFile("/tmp/b.txt")});
-    QMimeData text;
-    text.setText("no files");
-    const struct {
-        const char* what;
-        QMimeData* mime;
-        bool accepted;
-    } cases[] = {{"file URLs", &files, true}, {"plain text", &text, false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, c.mime, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(target, &enter);
-        EXPECT_EQ(enter.isAccepted(), c.accepted);
-    }
-
-    std::vector<std::string> seen;
-    form->handlerProbe = [&](std::string_view name) { seen.emplace_back(name); };
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &files, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(target, &drop);
-    EXPECT_TRUE(drop.isAccepted());
-    // Loading runs once the drop has been answered.
-    form->handlerProbe = [&](std::string_view name) {
-        seen.emplace_back(name);
-        if (name == "WMDropFiles") {
-            form->handlerProbe = nullptr; // what loading runs next is not the point here
-        }
-    };
-    QTRY_VERIFY(std::find(seen.begin(), seen.end(), "WMDropFiles") != seen.end());
 }
 
 // The controls whose hints the "Hifstext" entry switches.

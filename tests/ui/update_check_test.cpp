@@ -95,7 +95,7 @@ TEST_F(UpdateCheck, QuestionsAndVersionCompare) {
         {"empty version file", "", "2.2.1.1", false},
         {"shorter than seven", "2.2.1", "2.2.1.1", false},
         {"running text longer than seven", "2.2.1.10", "2.2.1.10", false},
-        {"letter case counts", "2.2.1.1A", "2.2.1.1a", false},
+        {"letter case counts", "2.2.1.A", "2.2.1.a", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

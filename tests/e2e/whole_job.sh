@@ -1,0 +1,267 @@
+#!/usr/bin/env bash
+# A whole job with the built program on a virtual display under a window manager, driven
+# by real mouse and key events as a user gives them: the window moved by its background,
+# Load through the program's own dialog, a mark in the pattern field, TEST, Rename, the
+# protocol page with "Schrift" and "Farbe" on it, and the rename back. The folder is checked
+# byte for byte after the rename and after the rename back.
+#
+# Usage: whole_job.sh PROGRAM
+# Ends with 77 (skipped, the reason on stdout) where no X server can start. With E2E_SHOTS
+# set to a folder, pictures of the screen at the main steps are kept there. Every step
+# waits for what it needs to see (a window, a colour on the screen, a name on disk), up to
+# STEP_SECONDS (default 60) on a busy machine.
+set -euo pipefail
+
+PROGRAM="$1"
+STEP_SECONDS="${STEP_SECONDS:-60}"
+SKIPPED=77
+
+skip() {
+  echo "SKIPPED: $*"
+  exit "$SKIPPED"
+}
+fail() {
+  echo "FAILED: $*" >&2
+  if [ -n "${program:-}" ]; then
+    echo "the program's windows on the screen:" >&2
+    for w in $(xdotool search --onlyvisible --pid "$program" 2>/dev/null); do
+      echo "  $w '$(xdotool getwindowname "$w" 2>/dev/null)'" >&2
+    done
+  fi
+  if [ -s "${SCRATCH:-}/program.log" ]; then
+    echo "the program wrote:" >&2
+    tail -n 80 "$SCRATCH/program.log" >&2
+  fi
+  if [ -n "${SCRATCH:-}" ] && [ -n "${DISPLAY:-}" ]; then
+    import -window root "$SCRATCH/failed.png" 2>/dev/null &&
+      cp "$SCRATCH/failed.png" "${E2E_SHOT:-/tmp/morvelan-e2e-failed.png}" &&
+      echo "screen at the failure: ${E2E_SHOT:-/tmp/morvelan-e2e-failed.png}" >&2
+  fi
+  exit 1
+}
+
+for tool in Xvfb openbox xdotool xclip xprop import; do
+  command -v "$tool" >/dev/null || skip "$tool is not installed (scripts/setup.sh installs it)"
+done
+[ -x "$PROGRAM" ] || fail "no program at $PROGRAM"
+
+SCRATCH="$(mktemp -d)"
+pids=()
+cleanup() {
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2>/dev/null || true
+    wait "${pids[i]}" 2>/dev/null || true
+  done
+  rm -rf "$SCRATCH"
+}
+trap cleanup EXIT
+
+# Polls a command until it succeeds; fails the test with the description when the step's
+# time is up.
+until_true() {
+  local what="$1"
+  shift
+  local end=$((SECONDS + STEP_SECONDS))
+  until "$@"; do
+    ((SECONDS < end)) || fail "waited ${STEP_SECONDS}s in vain: $what"
+    sleep 0.1
+  done
+}
+
+# --- The display and the window manager ----------------------------------------------------
+
+# The server picks a free display itself and names it once it takes connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$SCRATCH/display" \
+  >"$SCRATCH/xvfb.log" 2>&1 &
+pids+=($!)
+end=$((SECONDS + STEP_SECONDS))
+until [ -s "$SCRATCH/display" ]; do
+  if ! kill -0 "${pids[0]}" 2>/dev/null || ((SECONDS >= end)); then
+    skip "no X server could start: $(tr '\n' ' ' <"$SCRATCH/xvfb.log" | cut -c1-300)"
+  fi
+  sleep 0.1
+done
+export DISPLAY=":$(tr -dc '0-9' <"$SCRATCH/display")"
+
+openbox --config-file /dev/null >"$SCRATCH/openbox.log" 2>&1 &
+pids+=($!)
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+until_true "the window manager to start" wm_running
+
+# --- The folder and the program --------------------------------------------------------------
+
+# The user's home folder is where the open dialog starts; the files of the job lie there.
+# One name is not UTF-8 (Latin-1 "étés"). The names are equally long, since the mark's
+# place counts from the right end of each name.
+export HOME="$SCRATCH/home"
+mkdir -p "$HOME" "$SCRATCH/config" "$SCRATCH/runtime"
+chmod 700 "$SCRATCH/runtime"
+export XDG_CONFIG_HOME="$SCRATCH/config" XDG_RUNTIME_DIR="$SCRATCH/runtime"
+export LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
+unset SESSION_MANAGER
+
+old_names=("IMG_2301.jpg" "IMG_2302.jpg" $'IMG_\xe9t\xe9s.jpg')
+new_names=("2301.jpg" "2302.jpg" $'\xe9t\xe9s.jpg')
+for i in "${!old_names[@]}"; do
+  printf 'Foto %s\n\0Ende' "$i" >"$HOME/${old_names[i]}"
+done
+
+# The folder's names, one a line, sorted by bytes; and the names it must hold.
+listing() { (cd "$HOME" && LC_ALL=C find . -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort); }
+expect_listing() {
+  local want
+  want="$(printf '%s\n' "$@" | LC_ALL=C sort)"
+  [ "$(listing)" == "$want" ] ||
+    fail "$(printf 'the folder holds\n%s\ninstead of\n%s' "$(listing | od -c)" "$(echo "$want" | od -c)")"
+}
+# Each file's content, by its index in the name lists.
+expect_contents() {
+  local -n names="$1"
+  for i in "${!names[@]}"; do
+    cmp -s "$HOME/${names[i]}" <(printf 'Foto %s\n\0Ende' "$i") ||
+      fail "$(printf '%q' "${names[i]}") lost its content"
+  done
+}
+
+# Under AddressSanitizer the display's keyboard library copies length-bounded names with
+# strndup, which the strict string checks take for an overflow; they stay off for the program.
+ASAN_OPTIONS="${ASAN_OPTIONS:+${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}}" \
+  "$PROGRAM" >"$SCRATCH/program.log" 2>&1 &
+program=$!
+pids+=("$program")
+main_window() { xdotool search --all --onlyvisible --pid "$program" --name 'Dateinamen-Editor' | head -n 1; }
+win=""
+find_main() { win="$(main_window)" && [ -n "$win" ]; }
+until_true "the main window to show" find_main
+
+# Points are given in the window's client area below the menu bar (18 pixels high in the
+# toolkit's default font), where the controls lie.
+MENU_BAR=18
+
+# The colour (r,g,b) of one point of the window's client area, as the screen shows it.
+colour_at() {
+  import -silent -window "$win" -crop "1x1+$1+$((MENU_BAR + $2))" +repage \
+    -format '%[fx:int(255*r+0.5)],%[fx:int(255*g+0.5)],%[fx:int(255*b+0.5)]' info:- 2>/dev/null
+}
+# A fingerprint of what a rectangle (x y width height) of the client area shows.
+picture_of() {
+  import -silent -window "$win" -crop "$3x$4+$1+$((MENU_BAR + $2))" +repage rgb:- 2>/dev/null |
+    md5sum
+}
+changed() { [ "$(picture_of "$1" "$2" "$3" "$4")" != "$5" ]; }
+# A picture of the whole screen, kept only when asked for.
+shot() {
+  if [ -n "${E2E_SHOTS:-}" ]; then
+    mkdir -p "$E2E_SHOTS"
+    import -window root "$E2E_SHOTS/$1.png"
+  fi
+}
+colour_is() { [ "$(colour_at "$1" "$2")" == "$3" ]; }
+click() { xdotool mousemove --sync --window "$win" "$1" $((MENU_BAR + $2)) click 1; }
+# Does something until what it should bring about shows, trying again every 10 seconds: a
+# click that comes while the window still finishes the step before is dropped, for a user
+# as here. Usage: again_until WHAT "ACTION" CHECK...
+again_until() {
+  local what="$1" action="$2"
+  shift 2
+  local end=$((SECONDS + STEP_SECONDS))
+  while :; do
+    $action
+    local retry=$((SECONDS + 10))
+    while ((SECONDS < retry)); do
+      "$@" && return 0
+      sleep 0.1
+    done
+    ((SECONDS < end)) || fail "waited ${STEP_SECONDS}s in vain: $what"
+  done
+}
+
+# A box or dialog of the program with this title (a regular expression), shown.
+window_titled() { xdotool search --all --onlyvisible --pid "$program" --name "$1" | head -n 1; }
+shown() { [ -n "$(window_titled "$1")" ]; }
+gone() { [ -z "$(window_titled "$1")" ]; }
+# Answers a box with its default button once it shows, and waits until it is gone.
+answer() {
+  until_true "a box titled '$1'" shown "$1"
+  local box
+  box="$(window_titled "$1")"
+  xdotool windowactivate --sync "$box" key --clearmodifiers "${2:-Return}"
+  until_true "the box titled '$1' to close" gone "$1"
+}
+
+# --- The job ----------------------------------------------------------------------------------
+
+# A press on a bare spot of the background moves the window with the mouse.
+position() { xdotool getwindowgeometry --shell "$win" | grep -E '^[XY]=' | tr '\n' ' '; }
+before="$(position)"
+xdotool mousemove --sync --window "$win" 30 $((MENU_BAR + 200)) mousedown 1
+moved() {
+  xdotool mousemove_relative --sync 4 3
+  [ "$(position)" != "$before" ]
+}
+until_true "the window to follow a drag on its background" moved
+xdotool mouseup 1
+
+# Load: the dialog starts in the home folder; every file in it is taken. The load is done
+# when the file count (set last) shows something else than before.
+count_before="$(picture_of 380 0 60 18)"
+load_title='Ordner ausw'
+again_until "the open dialog" "click 508 283" shown "$load_title"
+xdotool windowactivate --sync "$(window_titled "$load_title")"
+xdotool key --clearmodifiers shift+Tab ctrl+a Return
+until_true "the open dialog to close" gone "$load_title"
+until_true "the file count to change" changed 380 0 60 18 "$count_before"
+
+# Mark "IMG_" at the start of the sample name with the mouse: the marked characters go.
+mark() {
+  xdotool mousemove --sync --window "$win" 486 $((MENU_BAR + 50)) mousedown 1
+  xdotool mousemove --sync --window "$win" 522 $((MENU_BAR + 50)) mouseup 1
+}
+marked() { [ "$(xclip -o -selection primary 2>/dev/null)" == "IMG_" ]; }
+again_until "'IMG_' marked in the pattern field" mark marked
+shot 1-marked
+
+# TEST: the status field turns lime when no name has a fault.
+lime="0,255,0"
+colour_is 540 258 "$lime" && fail "the status field is lime before TEST"
+again_until "TEST to finish without faults" "click 576 283" colour_is 540 258 "$lime"
+shot 2-tested
+expect_listing "${old_names[@]}"
+
+# Rename: the question, then the closing message once every file has its new name.
+again_until "the question of Rename" "click 653 283" shown '^Informationen$'
+answer '^Informationen$'
+until_true "the closing message of Rename" shown '^Selvokari$'
+expect_listing "${new_names[@]}" "Morvelan.KQ"
+expect_contents new_names
+answer '^Selvokari$'
+
+# The protocol page covers the name list; "Schrift" and "Farbe" above it still answer a
+# click in their middle.
+maroon="128,0,0"
+again_until "the protocol page to show" "click 219 9" colour_is 630 100 "$maroon"
+again_until "the font dialog from 'Schrift' on the protocol page" "click 98 9" \
+  shown '^Schriftart$'
+shot 3-font-dialog-over-the-protocol-page
+answer '^Schriftart$' Escape
+colour_title='^Farbauswahl$'
+again_until "the colour dialog from 'Farbe' on the protocol page" "click 150 9" \
+  shown "$colour_title"
+answer "$colour_title" Escape
+
+# Rename back from the page: the question, then the closing message. The protocol is kept
+# under the copy name of the day (the short date of the locale, '-' for '/'); the day may
+# turn while the names go back.
+day_before="$(date +%x | tr / -)"
+again_until "the question of the rename back" "click 342 21" shown '^Warnung$'
+answer '^Warnung$'
+until_true "the closing message of the rename back" shown '^Selvokari$'
+shot 4-renamed-back
+copy="Copy_0_Morvelan.KQ$day_before"
+[ -e "$HOME/$copy" ] || copy="Copy_0_Morvelan.KQ$(date +%x | tr / -)"
+expect_listing "${old_names[@]}" "$copy"
+expect_contents old_names
+answer '^Selvokari$'
+
+kill -0 "$program" 2>/dev/null || fail "the program ended during the job"
+echo "whole job done in ${SECONDS}s"
