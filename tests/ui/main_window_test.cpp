@@ -16,6 +16,7 @@
 
 #include "platform/failure.h"
 #include "support/temp_dir.h"
+#include "support/ui/eventually.h"
 #include "support/ui/form_fixture.h"
 #include "support/ui/url_catcher.h"
 #include "ui/handler_guard.h"
@@ -433,7 +434,7 @@ TEST_F(MainWindowTest, OnlyTheNameListTakesDroppedFiles) {
             form->handlerProbe = nullptr; // what loading runs next is not the point here
         }
     };
-    QTRY_VERIFY(std::find(seen.begin(), seen.end(), "WMDropFiles") != seen.end());
+    ASSERT_EVENTUALLY(std::find(seen.begin(), seen.end(), "WMDropFiles") != seen.end());
 }
 
 // The controls whose hints the "Hifstext" entry switches.
