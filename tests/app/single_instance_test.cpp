@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "support/instance_lock_probe.h"
+#include "support/ui/eventually.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ class SingleInstanceTest : public ::testing::Test {
 TEST_F(SingleInstanceTest, SecondStartEndsSilentlyAndANewStartRunsOnceTheFirstIsGone) {
     QProcess first;
     Start(first);
-    QTRY_VERIFY_WITH_TIMEOUT(LockHeld(), kGenerousWaitMs);
+    ASSERT_EVENTUALLY_WITHIN(LockHeld(), kGenerousWaitMs);
 
     QProcess second;
     Start(second);
@@ -61,7 +62,7 @@ TEST_F(SingleInstanceTest, SecondStartEndsSilentlyAndANewStartRunsOnceTheFirstIs
 
     QProcess third;
     Start(third);
-    QTRY_VERIFY_WITH_TIMEOUT(LockHeld(), kGenerousWaitMs);
+    ASSERT_EVENTUALLY_WITHIN(LockHeld(), kGenerousWaitMs);
     // It stays up as the running instance instead of ending like a second start.
     EXPECT_FALSE(third.waitForFinished(500));
     EXPECT_EQ(third.state(), QProcess::Running);
@@ -72,7 +73,7 @@ TEST_F(SingleInstanceTest, SecondStartEndsSilentlyAndANewStartRunsOnceTheFirstIs
 TEST_F(SingleInstanceTest, ArgumentsAreIgnored) {
     QProcess program;
     Start(program, {"-platform", "no-such-platform", "datei.txt"});
-    QTRY_VERIFY_WITH_TIMEOUT(LockHeld() || program.state() != QProcess::Running, kGenerousWaitMs);
+    ASSERT_EVENTUALLY_WITHIN(LockHeld() || program.state() != QProcess::Running, kGenerousWaitMs);
     EXPECT_EQ(program.state(), QProcess::Running);
     EXPECT_TRUE(LockHeld());
     Stop(program);

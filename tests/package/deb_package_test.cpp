@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "support/instance_lock_probe.h"
+#include "support/ui/eventually.h"
 #include "support/ui/form_fixture.h"
 #include "support/ui/url_catcher.h"
 
@@ -56,7 +57,7 @@ TEST_F(DebPackageTest, UnpackedProgramStartsOnceAndASecondStartEndsAtOnce) {
     first.setProcessEnvironment(env);
     first.start(program, {});
     ASSERT_TRUE(first.waitForStarted(kGenerousWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(InstanceLockHeld(runtime.path()), kGenerousWaitMs);
+    ASSERT_EVENTUALLY_WITHIN(InstanceLockHeld(runtime.path()), kGenerousWaitMs);
     EXPECT_EQ(first.state(), QProcess::Running);
 
     QProcess second;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "build_config.h"
+#include "support/ui/eventually.h"
 #include "support/ui/form_fixture.h"
 #include "support/ui/recording_opener.h"
 #include "ui/ui_text.h"
@@ -143,15 +144,15 @@ TEST_F(AboutBoxTest, InfoShowsOneBoxInFrontAndXHidesIt) {
     ASSERT_TRUE(box->isVisible());
     EXPECT_FALSE(box->isModal());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    QTRY_COMPARE(QApplication::activeWindow(), box.get());
+    ASSERT_EVENTUALLY(QApplication::activeWindow() == box.get());
 
     // "Info" again, with the main window in front: the same box comes to the front.
     form->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), form.get());
+    ASSERT_EVENTUALLY(QApplication::activeWindow() == form.get());
     form->Info1->trigger();
     EXPECT_TRUE(box->isVisible());
     EXPECT_EQ(AboutBoxCount(), 1);
-    QTRY_COMPARE(QApplication::activeWindow(), box.get());
+    ASSERT_EVENTUALLY(QApplication::activeWindow() == box.get());
 
     // The main window stays usable meanwhile.
     EXPECT_TRUE(form->isEnabled());

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/ui/eventually.h"
 #include "ui/dialogs.h"
 
 namespace {
@@ -46,7 +47,7 @@ TEST(DialogsTest, EitherOrderOfCarriageReturnAndLineFeedIsOneBreak) {
 // for the box's close button.
 Answer AnswerWithKey(BoxButtons buttons, Qt::Key key, QStringList* captions) {
     QTimer::singleShot(0, [key, captions] {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        ASSERT_EVENTUALLY(QApplication::activeModalWidget() != nullptr);
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         for (QAbstractButton* button : box->buttons()) {
@@ -115,7 +116,7 @@ TEST(DialogsTest, RealColourDialogPresetsCustomColoursAndWritesNoFile) {
                                         QColor(116, 125, 139)};
     QColor shown;
     QTimer::singleShot(0, [&shown] {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        ASSERT_EVENTUALLY(QApplication::activeModalWidget() != nullptr);
         auto* dialog = qobject_cast<QColorDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         shown = dialog->currentColor();

@@ -15,6 +15,7 @@
 #include "platform/name_codec.h"
 #include "support/forwarding_file_system.h"
 #include "support/temp_dir.h"
+#include "support/ui/eventually.h"
 #include "support/ui/form_fixture.h"
 #include "ui/open_files_dialog.h"
 
@@ -269,7 +270,7 @@ TEST_F(Form1LoadTest, OnlyTheNameListTakesDroppedFiles) {
     QDropEvent drop(QPointF(5, 5), Qt::CopyAction, files.get(), Qt::LeftButton, {});
     QCoreApplication::sendEvent(target, &drop);
     EXPECT_TRUE(drop.isAccepted());
-    QTRY_VERIFY(std::find(seen.begin(), seen.end(), "WMDropFiles") != seen.end());
+    ASSERT_EVENTUALLY(std::find(seen.begin(), seen.end(), "WMDropFiles") != seen.end());
     form->handlerProbe = nullptr;
     EXPECT_EQ(openDialog.SelectedFiles, Paths{file});
 }

@@ -16,6 +16,7 @@
 
 #include "platform/failure.h"
 #include "support/temp_dir.h"
+#include "support/ui/eventually.h"
 #include "support/ui/form_fixture.h"
 #include "support/ui/url_catcher.h"
 #include "ui/handler_guard.h"

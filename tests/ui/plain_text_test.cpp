@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "support/temp_dir.h"
+#include "support/ui/eventually.h"
 #include "support/ui/form_fixture.h"
 #include "ui/byte_file_dialog.h"
 #include "ui/dialogs.h"
@@ -38,7 +39,7 @@ QString ShownText(const QLabel* label) {
 QString ShownInBox(const std::function<void()>& show) {
     QString shown;
     QTimer::singleShot(0, [&shown] {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+        ASSERT_EVENTUALLY(QApplication::activeModalWidget() != nullptr);
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         shown = ShownText(box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")));
