@@ -1,12 +1,15 @@
 // The stored look of the two lists through the window: reading at start, "Schrift" and
 // "Farbe" with scripted dialogs, the exact bytes written, and a refused write.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QPaintEngine>
 #include <QPushButton>
 #include <QScrollBar>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -449,6 +452,54 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"read_only_file", Refusal::ReadOnlyFile, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A paint device that keeps the texts drawn on it.
+class TextRecorder : public QPaintEngine {
+  public:
+    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+    Type type() const override { return QPaintEngine::User; }
+    QStringList texts;
+};
+
+class TextRecordingDevice : public QPaintDevice {
+  public:
+    explicit TextRecordingDevice(QSize size) : size_(size) {}
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable TextRecorder engine;
+
+  protected:
+    int metric(PaintDeviceMetric metric) const override {
+        constexpr int kDotsPerInch = 96;
+        switch (metric) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmWidthMM:
+            return size_.width() * 254 / (kDotsPerInch * 10);
+        case PdmHeightMM:
+            return size_.height() * 254 / (kDotsPerInch * 10);
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return kDotsPerInch;
+        }
+    }
+
+  private:
+    QSize size_;
+};
+
 TEST(FontChoiceDialogTest, OffersSixteenColoursAndKeepsAnUntouchedFaceName) {
     QFont first(QStringLiteral("MS Sans Serif"));
     first.setPixelSize(11);
@@ -470,6 +521,19 @@ TEST(FontChoiceDialogTest, OffersSixteenColoursAndKeepsAnUntouchedFaceName) {
     EXPECT_TRUE(chosen.font.strikeOut());
     EXPECT_TRUE(chosen.font.underline());
     EXPECT_EQ(chosen.colour, QColor(255, 0, 0));
+
+    // The open list draws every colour's name in full ("Kastanienbraun" the longest).
+    dialog.show();
+    dialog.Colours()->showPopup();
+    QWidget* rows = dialog.Colours()->view()->viewport();
+    TextRecordingDevice drawn(rows->size());
+    rows->render(&drawn);
+    dialog.Colours()->hidePopup();
+    EXPECT_TRUE(drawn.engine.texts.contains(QStringLiteral("Kastanienbraun")))
+        << drawn.engine.texts.join(u',').toStdString();
+    for (const QString& text : drawn.engine.texts) {
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+    }
 
     // A colour that is none of the sixteen is offered as it is.
     FontChoiceDialog other(nullptr, FontChoice{serif, QColor(1, 2, 3)});
