@@ -195,14 +195,16 @@ TEST_F(SettingsTest, StartReadsTheFileOnce) {
     if (watcher < 0) {
         GTEST_SKIP() << "no inotify here: " << std::strerror(errno);
     }
-    ASSERT_GE(::inotify_add_watch(watcher, File().c_str(), IN_OPEN), 0);
+    // Each open is followed by its close, so that no two events in a row are alike: the
+    // kernel would merge them.
+    ASSERT_GE(::inotify_add_watch(watcher, File().c_str(), IN_OPEN | IN_CLOSE), 0);
     Restart();
     int opens = 0;
     alignas(inotify_event) char events[4096];
     for (ssize_t got = 0; (got = ::read(watcher, events, sizeof events)) > 0;) {
         for (const char* event = events; event < events + got;
              event += sizeof(inotify_event) + reinterpret_cast<const inotify_event*>(event)->len) {
-            ++opens;
+            opens += (reinterpret_cast<const inotify_event*>(event)->mask & IN_OPEN) != 0 ? 1 : 0;
         }
     }
     ::close(watcher);
