@@ -6,7 +6,9 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,7 +16,12 @@
 
 namespace {
 const std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-const char* const kTemporaryNameSuffix = ".XXXXXX";
+// A write's temporary file is the file's name followed by this and six random letters or
+// digits; the name tells a leftover of ours from the user's own files beside it.
+const std::string_view kTemporaryNameMark = ".tmp-";
+const char* const kTemporaryNameRandom = "XXXXXX";
+constexpr std::size_t kTemporaryNameRandomLength = 6;
+constexpr mode_t kAnyWritePermission = 0222;
 constexpr mode_t kNewFolderMode = 0700;
 constexpr mode_t kNewFileMode = 0666;
 
@@ -34,6 +41,33 @@ bool IsValidUtf8(std::string_view bytes) {
         }
     }
     return true;
+}
+
+// The Windows-1252 byte of a character, or nothing where the code page has none.
+std::optional<char> Cp1252Byte(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+        return static_cast<char>(c);
+    }
+    for (std::size_t i = 0; i < std::size(kCp1252High); ++i) {
+        if (kCp1252High[i] == c) {
+            return static_cast<char>(0x80 + i);
+        }
+    }
+    return std::nullopt;
+}
+
+// UTF-8 text in Windows-1252, or nothing when a character has no byte there.
+std::optional<std::string> Utf8ToCp1252(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (char32_t c : DecodeName(text)) {
+        const std::optional<char> byte = Cp1252Byte(c);
+        if (!byte) {
+            return std::nullopt;
+        }
+        bytes.push_back(*byte);
+    }
+    return bytes;
 }
 
 std::string Cp1252ToUtf8(std::string_view bytes) {
@@ -118,10 +152,15 @@ std::optional<int> ParseDecimal(std::string_view text) {
     return static_cast<int>(value);
 }
 
-// A whole file's bytes; 0 or the error number. Only plain files are read, and a FIFO or
-// device put in the file's place cannot block the program.
-int ReadFileBytes(const std::string& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+enum class Access { Read, ReadForReplacing };
+
+// A whole file's bytes; 0 or the error number. Only plain files up to the size limit are
+// read, and a FIFO or device put in the file's place cannot block the program. A file read
+// for replacing must be one its user may write: the system's own check decides (ACLs, a
+// read-only mount), and a file without any write permission counts as read-only for root too.
+int ReadFileBytes(const std::string& path, std::string& bytes, Access access) {
+    const int mode = access == Access::Read ? O_RDONLY : O_RDWR;
+    const int fd = ::open(path.c_str(), mode | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return errno;
     }
@@ -135,9 +174,21 @@ int ReadFileBytes(const std::string& path, std::string& bytes) {
         ::close(fd);
         return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     }
+    if (access == Access::ReadForReplacing && (info.st_mode & kAnyWritePermission) == 0) {
+        ::close(fd);
+        return EACCES;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > kMaxProfileFileBytes) {
+        ::close(fd);
+        return EFBIG;
+    }
     bytes.clear();
     char buffer[65536];
     for (;;) {
+        if (bytes.size() > kMaxProfileFileBytes) { // grown since it was measured
+            ::close(fd);
+            return EFBIG;
+        }
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR) {
@@ -199,6 +250,34 @@ std::string FolderPart(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string BarePart(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// One of the names a write of the file gives its temporary file.
+bool IsTemporaryName(std::string_view entry, std::string_view file) {
+    if (entry.size() != file.size() + kTemporaryNameMark.size() + kTemporaryNameRandomLength ||
+        entry.substr(0, file.size()) != file ||
+        entry.substr(file.size(), kTemporaryNameMark.size()) != kTemporaryNameMark) {
+        return false;
+    }
+    for (char c : entry.substr(file.size() + kTemporaryNameMark.size())) {
+        const bool letterOrDigit =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!letterOrDigit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A value in matching quotes, which reading takes off.
+bool IsQuoted(std::string_view value) {
+    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+           value.back() == value.front();
+}
+
 // What may be written: no line breaks or NUL anywhere, a key that reads back as itself.
 bool Writable(std::string_view section, std::string_view key, std::string_view value) {
     for (std::string_view part : {section, key, value}) {
@@ -206,6 +285,9 @@ bool Writable(std::string_view section, std::string_view key, std::string_view v
             Trim(part) != part) {
             return false;
         }
+    }
+    if (IsQuoted(value)) {
+        return false;
     }
     return !section.empty() && section.find(']') == std::string_view::npos && !key.empty() &&
            key.find('=') == std::string_view::npos && key[0] != '[' && key[0] != ';';
@@ -229,7 +311,8 @@ ProfileText ProfileText::Parse(std::string_view bytes) {
         profile.bom_ = std::string(kUtf8Bom);
         bytes.remove_prefix(kUtf8Bom.size());
     }
-    const std::string text = IsValidUtf8(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes);
+    profile.windows1252_ = !IsValidUtf8(bytes);
+    const std::string text = profile.windows1252_ ? Cp1252ToUtf8(bytes) : std::string(bytes);
     std::size_t start = 0;
     while (start < text.size()) {
         const auto end = text.find_first_of("\r\n", start);
@@ -288,6 +371,9 @@ std::optional<std::string> ProfileText::Get(std::string_view section, std::strin
             break;
         }
         if (parsed.kind == Kind::Key && SameName(parsed.name, key)) {
+            if (IsQuoted(parsed.value)) {
+                return parsed.value.substr(1, parsed.value.size() - 2);
+            }
             return parsed.value;
         }
     }
@@ -344,12 +430,19 @@ void ProfileText::Set(std::string_view section, std::string_view key, std::strin
 }
 
 std::string ProfileText::Serialize() const {
-    std::string out = bom_;
+    std::string text;
     for (const Line& line : lines_) {
-        out += line.text;
-        out += line.end;
+        text += line.text;
+        text += line.end;
     }
-    return out;
+    // Bytes that would read as UTF-8 are written as UTF-8, so that no other value changes its
+    // meaning when the only bytes outside UTF-8 were in the value just replaced.
+    if (windows1252_) {
+        if (std::optional<std::string> bytes = Utf8ToCp1252(text); bytes && !IsValidUtf8(*bytes)) {
+            return bom_ + *bytes;
+        }
+    }
+    return bom_ + text;
 }
 
 std::optional<int> ParseProfileInteger(std::string_view value) {
@@ -403,22 +496,36 @@ FileReplaceSteps& SystemFileReplaceSteps() {
     return steps;
 }
 
-std::optional<std::string> ReadProfileString(const std::string& path, std::string_view section,
-                                             std::string_view key) {
+std::optional<ProfileText> ReadProfileFile(const std::string& path) {
     std::string bytes;
-    if (ReadFileBytes(path, bytes) != 0) {
+    if (ReadFileBytes(path, bytes, Access::Read) != 0) {
         return std::nullopt;
     }
-    return ProfileText::Parse(bytes).Get(section, key);
+    return ProfileText::Parse(bytes);
 }
 
-int ReadProfileInteger(const std::string& path, std::string_view section, std::string_view key,
-                       int fallback) {
-    const std::optional<std::string> value = ReadProfileString(path, section, key);
+std::optional<std::string> ReadProfileString(const std::string& path, std::string_view section,
+                                             std::string_view key) {
+    const std::optional<ProfileText> profile = ReadProfileFile(path);
+    if (!profile) {
+        return std::nullopt;
+    }
+    return profile->Get(section, key);
+}
+
+int ProfileInteger(const ProfileText& profile, std::string_view section, std::string_view key,
+                   int fallback) {
+    const std::optional<std::string> value = profile.Get(section, key);
     if (!value) {
         return fallback;
     }
     return ParseProfileInteger(*value).value_or(fallback);
+}
+
+int ReadProfileInteger(const std::string& path, std::string_view section, std::string_view key,
+                       int fallback) {
+    const std::optional<ProfileText> profile = ReadProfileFile(path);
+    return profile ? ProfileInteger(*profile, section, key, fallback) : fallback;
 }
 
 int WriteProfileString(const std::string& path, std::string_view section, std::string_view key,
@@ -428,7 +535,8 @@ int WriteProfileString(const std::string& path, std::string_view section, std::s
     }
     const std::string target = WriteTarget(path);
     std::string bytes;
-    if (const int err = ReadFileBytes(target, bytes); err != 0 && err != ENOENT) {
+    if (const int err = ReadFileBytes(target, bytes, Access::ReadForReplacing);
+        err != 0 && err != ENOENT) {
         return err;
     }
     ProfileText profile = ProfileText::Parse(bytes);
@@ -439,7 +547,7 @@ int WriteProfileString(const std::string& path, std::string_view section, std::s
     if (const int err = MakeFolders(folder); err != 0) {
         return err;
     }
-    std::string temporary = target + kTemporaryNameSuffix;
+    std::string temporary = target + std::string(kTemporaryNameMark) + kTemporaryNameRandom;
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
         return errno;
@@ -462,4 +570,28 @@ int WriteProfileString(const std::string& path, std::string_view section, std::s
         return err;
     }
     return steps.SyncFolder(folder);
+}
+
+int RemoveLeftoverTemporaries(const std::string& path) {
+    const std::string target = WriteTarget(path);
+    const std::string file = BarePart(target);
+    DIR* folder = ::opendir(FolderPart(target).c_str());
+    if (folder == nullptr) {
+        return 0;
+    }
+    const int folderFd = ::dirfd(folder);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (!IsTemporaryName(entry->d_name, file)) {
+            continue;
+        }
+        struct stat info {};
+        if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+            ::unlinkat(folderFd, entry->d_name, 0) == 0) {
+            ++removed;
+        }
+    }
+    ::closedir(folder);
+    return removed;
 }

@@ -2,6 +2,7 @@
 #include "ui/dialogs.h"
 
 #include <QColorDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -26,6 +27,9 @@ const char* const kButtonOk = "OK";
 const char* const kButtonCancel = "Abbrechen";
 // A folder that can never be created.
 const char* const kNoSettingsFolder = "/dev/null";
+// Room in a title bar besides the caption: the window menu and the buttons to minimise,
+// maximise and close, with their margins.
+constexpr int kTitleBarReservePx = 160;
 
 QMessageBox::Icon IconOf(BoxKind kind) {
     switch (kind) {
@@ -69,6 +73,21 @@ std::vector<Answer> AnswersOf(BoxButtons buttons) {
         break;
     }
     return {Answer::Yes, Answer::No, Answer::Cancel};
+}
+
+// A window manager cuts the caption off where the box is narrower than it, as boxes with a
+// short text are: such a box is made wide enough for its whole caption in a bold face.
+void KeepCaptionWhole(QMessageBox& box) {
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr) {
+        return;
+    }
+    QFont captionFont = box.font();
+    captionFont.setBold(true);
+    const int width =
+        QFontMetrics(captionFont).horizontalAdvance(box.windowTitle()) + kTitleBarReservePx;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
@@ -150,6 +169,7 @@ Answer QtDialogs::Message(BoxKind kind, const QString& text, BoxButtons buttons)
     box.setDefaultButton(hasOk ? QMessageBox::Ok : QMessageBox::Yes);
     const Answer escape = EscapeAnswer(buttons);
     box.setEscapeButton(box.button(StandardOf(escape)));
+    KeepCaptionWhole(box);
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
     for (Answer answer : answers) {
@@ -165,6 +185,7 @@ void QtDialogs::GeneralError(const QString& text) {
                     QMessageBox::Ok, owner_);
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setText(Utf8(kButtonOk));
+    KeepCaptionWhole(box);
     box.exec();
 }
 

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ui/colours.h"
 #include "ui/ui_text.h"
@@ -18,6 +19,9 @@ const char* const kTitle = "Schriftart";
 const char* const kColourLabel = "&Farbe:";
 const char* const kOtherColour = "Benutzerdefiniert";
 constexpr int kSwatchSize = 14;
+// Room in a row of the open colour list besides the swatch and the name: the check column and
+// the margins.
+constexpr int kListRowRoomPx = 64;
 
 const struct {
     QColor colour;
@@ -75,6 +79,14 @@ FontChoiceDialog::FontChoiceDialog(QWidget* parent, const FontChoice& initial)
         current = kStandardColourCount;
     }
     colours_->setCurrentIndex(current);
+    // The open list is as wide as the box, and its rows draw a name with more room around it
+    // than the box does: the box is made wide enough for the longest name in the list.
+    int widestName = 0;
+    for (int i = 0; i < colours_->count(); ++i) {
+        widestName =
+            std::max(widestName, colours_->fontMetrics().horizontalAdvance(colours_->itemText(i)));
+    }
+    colours_->setMinimumWidth(widestName + colours_->iconSize().width() + kListRowRoomPx);
 
     auto* colourLabel = new QLabel(Utf8(kColourLabel), this);
     colourLabel->setBuddy(colours_);

@@ -44,30 +44,32 @@ void TForm1::ApplyStoredListLook() {
         {ListBox1, kNameListSection, kNameListSection},
         {ListBox2, kProtocolFontSection, kProtocolBackgroundSection},
     };
-    // Each value is applied as soon as it is read; the style stays as designed.
+    // What a write cut short left beside the file goes first; then the file is read once. A
+    // missing, unreadable or oversized file gives every key its default.
+    const std::string path = SettingsPath();
+    RemoveLeftoverTemporaries(path);
+    const ProfileText settings = ReadProfileFile(path).value_or(ProfileText{});
+    // Each value is applied in turn; the style stays as designed.
     for (const auto& entry : lists) {
         QFont font = entry.list->font();
-        const std::optional<std::string> face =
-            ReadProfileString(SettingsPath(), entry.fontSection, kKeyName);
+        const std::optional<std::string> face = settings.Get(entry.fontSection, kKeyName);
         const QString faceName = face && !face->empty() ? StoredFace(*face) : Utf8(kDesignFace);
         font.setFamily(ShownFamily(faceName));
         entry.list->setFont(font);
 
         SetFieldTextColour(entry.list,
-                           ColourFromNumber(ReadProfileInteger(SettingsPath(), entry.fontSection,
-                                                               kKeyColor, kDefaultFontColour)));
+                           ColourFromNumber(ProfileInteger(settings, entry.fontSection, kKeyColor,
+                                                           kDefaultFontColour)));
 
-        ApplyHoch(font,
-                  ReadProfileInteger(SettingsPath(), entry.fontSection, kKeyHoch, kDefaultHoch));
+        ApplyHoch(font, ProfileInteger(settings, entry.fontSection, kKeyHoch, kDefaultHoch));
         entry.list->setFont(font);
-        ApplySize(font,
-                  ReadProfileInteger(SettingsPath(), entry.fontSection, kKeySize, kDefaultSize),
+        ApplySize(font, ProfileInteger(settings, entry.fontSection, kKeySize, kDefaultSize),
                   logicalDpiY());
         entry.list->setFont(font);
 
-        SetFieldBackground(
-            entry.list, ColourFromNumber(ReadProfileInteger(SettingsPath(), entry.backgroundSection,
-                                                            kKeyColorBox, kDefaultBackground)));
+        SetFieldBackground(entry.list,
+                           ColourFromNumber(ProfileInteger(settings, entry.backgroundSection,
+                                                           kKeyColorBox, kDefaultBackground)));
     }
 }
 

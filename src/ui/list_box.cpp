@@ -4,26 +4,55 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
+#include <algorithm>
+#include <optional>
 
 namespace {
-// Gives every row at least the configured width, so the view scrolls sideways that far.
+// Gives every row at least the configured width, or the widest row's, so the view scrolls
+// sideways that far. All rows share one size, which the view takes from the first.
 class ExtentDelegate : public QStyledItemDelegate {
   public:
     ExtentDelegate(const TListBox* box, QObject* parent) : QStyledItemDelegate(parent), box_(box) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setWidth(std::max(size.width(), box_->HorizontalExtent()));
+        int width = std::max(size.width(), box_->HorizontalExtent());
+        if (box_->ScrollsToWidestLine()) {
+            width = std::max(width, WidestRow(option, index.model()));
+        }
+        size.setWidth(width);
         return size;
     }
+    // The rows or the font have changed.
+    void Forget() { widest_.reset(); }
 
   private:
+    int WidestRow(const QStyleOptionViewItem& option, const QAbstractItemModel* model) const {
+        if (!widest_ || widestFont_ != option.font) {
+            int widest = 0;
+            for (int row = 0; model != nullptr && row < model->rowCount(); ++row) {
+                widest = std::max(
+                    widest, QStyledItemDelegate::sizeHint(option, model->index(row, 0)).width());
+            }
+            widest_ = widest;
+            widestFont_ = option.font;
+        }
+        return *widest_;
+    }
+
     const TListBox* box_;
+    mutable std::optional<int> widest_;
+    mutable QFont widestFont_;
 };
 } // namespace
 
 TListBox::TListBox(QWidget* parent) : QListView(parent), model_(new LineListModel(this)) {
     QListView::setModel(model_);
-    setItemDelegate(new ExtentDelegate(this, this));
+    auto* delegate = new ExtentDelegate(this, this);
+    setItemDelegate(delegate);
+    connect(model_, &QAbstractItemModel::modelReset, this, [delegate] { delegate->Forget(); });
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [delegate] { delegate->Forget(); });
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, [delegate] { delegate->Forget(); });
+    connect(model_, &QAbstractItemModel::dataChanged, this, [delegate] { delegate->Forget(); });
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -63,6 +92,11 @@ void TListBox::SetItemIndex(int row) {
 
 void TListBox::SetHorizontalExtent(int pixels) {
     horizontalExtent_ = pixels;
+    doItemsLayout();
+}
+
+void TListBox::SetScrollToWidestLine(bool on) {
+    scrollToWidestLine_ = on;
     doItemsLayout();
 }
 

@@ -30,6 +30,10 @@ class TListBox : public QListView {
     // Lets lines be scrolled sideways up to this width in pixels, however short they are.
     void SetHorizontalExtent(int pixels);
     int HorizontalExtent() const { return horizontalExtent_; }
+    // Lets lines be scrolled sideways as far as the widest of them reaches in the list's
+    // font, so that no line is cut off.
+    void SetScrollToWidestLine(bool on);
+    bool ScrollsToWidestLine() const { return scrollToWidestLine_; }
 
   signals:
     // The user chose a row: a mouse press on a row, or a key that moved the current row.
@@ -38,6 +42,7 @@ class TListBox : public QListView {
   private:
     LineListModel* model_;
     int horizontalExtent_ = 0;
+    bool scrollToWidestLine_ = false;
     // Set while the current row moves by a mouse press, by focus or by code: those moves
     // do not count as a key choice.
     bool quiet_ = false;

@@ -1,16 +1,21 @@
-// Profile files: reading with names in any letter case, integers, one-key writes that keep
-// the rest of the file byte for byte, the Windows-1252 fallback and the atomic replacement.
+// Profile files: reading with names in any letter case, integers, quoted values, one-key
+// writes that keep the rest of the file byte for byte, Windows-1252 files, the atomic and
+// durable replacement, files the user may not write, oversized files and the leftovers of
+// writes cut short.
 #include "platform/profile_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <optional>
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/killed_profile_write.h"
 #include "support/temp_dir.h"
+#include "support/unprivileged_files.h"
 
 namespace {
 
@@ -80,7 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "cher \xE2\x82\xAC",
                  7},
         ReadCase{"umlaut_in_section_name_any_case", "[\xC3\x84rger]\nk=1\n", "\xC3\xA4RGER", "K",
-                 "1", 1}),
+                 "1", 1},
+        ReadCase{"double_quotes_taken_off", "[Section]\nName=\"DejaVu Sans Mono\"\n", "Section",
+                 "Name", "DejaVu Sans Mono", 7},
+        ReadCase{"single_quotes_taken_off", "[S]\nSize= '12' \n", "S", "Size", "12", 12},
+        ReadCase{"blanks_inside_quotes_kept", "[S]\nName=\" Arial \"\n", "S", "Name", " Arial ", 7},
+        ReadCase{"empty_quotes", "[S]\nName=\"\"\n", "S", "Name", "", 7},
+        ReadCase{"quotes_that_do_not_match", "[S]\nName=\"Arial'\n", "S", "Name", "\"Arial'", 7},
+        ReadCase{"one_quote_alone", "[S]\nName=\"\n", "S", "Name", "\"", 7},
+        ReadCase{"quote_only_at_the_start", "[S]\nName=\"Arial\n", "S", "Name", "\"Arial", 7}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct WriteCase {
@@ -127,8 +140,23 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"bom_kept", "\xEF\xBB\xBF[S]\nk=1\n", "S", "k", "2", "\xEF\xBB\xBF[S]\nk=2\n"},
         WriteCase{"key_without_value_gets_one", "[S]\nName\n", "S", "name", "Arial",
                   "[S]\nName=Arial\n"},
-        WriteCase{"windows_1252_file_becomes_utf8", "[S]\nName=M\xFCller\nk=1\n", "S", "k", "2",
-                  "[S]\nName=M\xC3\xBCller\nk=2\n"}),
+        // A Windows-1252 file stays one: only the bytes of the written key change, and a new
+        // value is written in that code page too.
+        WriteCase{"windows_1252_file_stays_windows_1252", "[S]\r\nName=M\xFCller\r\nk=1\r\n", "S",
+                  "k", "2", "[S]\r\nName=M\xFCller\r\nk=2\r\n"},
+        WriteCase{"windows_1252_new_value_in_windows_1252", "[S]\nName=M\xFCller\nk=1\n", "S", "k",
+                  "Gr\xC3\xB6\xC3\x9F"
+                  "e \xE2\x82\xAC",
+                  "[S]\nName=M\xFCller\nk=Gr\xF6\xDF"
+                  "e \x80\n"},
+        // A character the code page cannot hold makes the whole file UTF-8.
+        WriteCase{"value_beyond_windows_1252_makes_the_file_utf8", "[S]\nName=M\xFCller\nk=1\n",
+                  "S", "k", "\xE2\x9C\x93", "[S]\nName=M\xC3\xBCller\nk=\xE2\x9C\x93\n"},
+        // Were the file written in Windows-1252 here, its other value would read as UTF-8
+        // ("\xC3\xA4" as one letter) once the only byte outside UTF-8 has gone.
+        WriteCase{"windows_1252_that_would_read_as_utf8_becomes_utf8",
+                  "[S]\nName=\xC3\xA4\nk=\xFF\n", "S", "k", "1",
+                  "[S]\nName=\xC3\x83\xC2\xA4\nk=1\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Fails the rename, the step after the temporary file has been written and synced.
@@ -157,6 +185,25 @@ class ProfileFileOnDisk : public ::testing::Test {
   protected:
     TempDir dir;
 };
+
+constexpr uid_t kNobody = 65534;
+
+// Hands the test folder and the named entries in it to an ordinary user, as whom the
+// caller then works through UnprivilegedFiles. A test run by an ordinary user owns them
+// already.
+void GiveToOrdinaryUser(const TempDir& dir, std::initializer_list<const char*> names) {
+    if (::geteuid() != 0) {
+        return;
+    }
+    ASSERT_EQ(::chown(dir.Path().c_str(), kNobody, kNobody), 0);
+    for (const char* name : names) {
+        ASSERT_EQ(::lchown((dir / name).c_str(), kNobody, kNobody), 0) << name;
+    }
+}
+
+std::string FolderOf(const std::string& path) {
+    return path.substr(0, path.find_last_of('/'));
+}
 
 TEST_F(ProfileFileOnDisk, WriteCreatesMissingFoldersAndReadsBack) {
     const std::string path = dir.Path() + "config/deeper/Morvelan.ini";
@@ -214,14 +261,178 @@ TEST_F(ProfileFileOnDisk, AFifoInThePlaceOfTheFileIsNotReplaced) {
 }
 
 TEST_F(ProfileFileOnDisk, AFileThatCannotBeReadIsNotReplaced) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root reads every file";
-    }
     const std::string path = dir.Touch("Morvelan.ini", "[Section]\nName=Secret\n");
     ASSERT_EQ(::chmod(path.c_str(), 0200), 0);
-    EXPECT_EQ(WriteProfileString(path, "Section", "Size", "9"), EACCES);
+    // The user owns the file and its folder: only the missing read permission stops them.
+    GiveToOrdinaryUser(dir, {"Morvelan.ini"});
+    {
+        UnprivilegedFiles user;
+        ASSERT_TRUE(user.Active());
+        EXPECT_EQ(WriteProfileString(path, "Section", "Size", "9"), EACCES);
+    }
     ::chmod(path.c_str(), 0600);
     EXPECT_EQ(dir.Read("Morvelan.ini"), "[Section]\nName=Secret\n");
+}
+
+// A file its user may not write is not replaced, although the folder would let a new file
+// take its name. Root passes every permission check, so for root a file without any write
+// permission is the read-only one.
+TEST_F(ProfileFileOnDisk, AFileTheUserMayNotWriteIsNotReplaced) {
+    struct Case {
+        const char* label;
+        mode_t mode;
+        bool ordinaryUser; // else as the user running the tests (root in CI)
+        bool someoneElses; // the file belongs to root, the folder to the user
+        int result;
+    };
+    const Case cases[] = {
+        {"read-only file, this user", 0444, false, false, EACCES},
+        {"read-only file, ordinary user", 0444, true, false, EACCES},
+        {"someone else's file in the user's folder", 0644, true, true, EACCES},
+        {"writable file, this user", 0644, false, false, 0},
+        {"own writable file, ordinary user", 0644, true, false, 0},
+    };
+    const std::string old = "[Section]\r\nName=Keep\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir folder;
+        const std::string path = folder.Touch("Morvelan.ini", old);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        int result = -1;
+        if (c.ordinaryUser) {
+            if (c.someoneElses && ::geteuid() != 0) {
+                continue; // only root can give a file to someone else
+            }
+            GiveToOrdinaryUser(folder, {});
+            if (!c.someoneElses) {
+                GiveToOrdinaryUser(folder, {"Morvelan.ini"});
+            }
+            UnprivilegedFiles user;
+            ASSERT_TRUE(user.Active());
+            result = WriteProfileString(path, "Section", "Size", "9");
+        } else {
+            result = WriteProfileString(path, "Section", "Size", "9");
+        }
+        EXPECT_EQ(result, c.result);
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+        EXPECT_EQ(folder.Read("Morvelan.ini"), c.result == 0 ? old + "Size=9\r\n" : old);
+        EXPECT_EQ(folder.Names(), std::set<std::string>{"Morvelan.ini"});
+    }
+}
+
+// Records the steps of a write: which file each sync reached and what was renamed.
+class RecordingSteps : public FileReplaceSteps {
+  public:
+    int Sync(int fd) override {
+        char target[PATH_MAX] = {};
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t length = ::readlink(link.c_str(), target, sizeof target - 1);
+        steps.push_back("sync " + std::string(target, length > 0 ? std::size_t(length) : 0));
+        return FileReplaceSteps::Sync(fd);
+    }
+    int Rename(const std::string& from, const std::string& to) override {
+        steps.push_back("rename " + from + " " + to);
+        return FileReplaceSteps::Rename(from, to);
+    }
+    int SyncFolder(const std::string& folder) override {
+        steps.push_back("sync folder " + folder);
+        return FileReplaceSteps::SyncFolder(folder);
+    }
+    std::vector<std::string> steps;
+};
+
+// The new content is on disk under a temporary name in the file's own folder before that
+// name replaces the file, and the folder is synced after. A temporary elsewhere (say in
+// /tmp) would be seen here even where both folders lie on one file system.
+TEST_F(ProfileFileOnDisk, TheTemporaryIsSyncedInTheFilesFolderBeforeItReplacesTheFile) {
+    for (const bool exists : {false, true}) {
+        SCOPED_TRACE(exists ? "file exists" : "new file");
+        TempDir folder;
+        const std::string path = folder.MakeFolder("config") + "Morvelan.ini";
+        if (exists) {
+            folder.Touch("config/Morvelan.ini", "[S]\nk=1\n");
+        }
+        RecordingSteps steps;
+        ASSERT_EQ(WriteProfileString(path, "S", "k", "2", steps), 0);
+        ASSERT_EQ(steps.steps.size(), 3u);
+        const std::string synced = steps.steps[0].substr(std::string("sync ").size());
+        EXPECT_EQ(steps.steps[0], "sync " + synced);
+        EXPECT_EQ(FolderOf(synced), FolderOf(path));
+        EXPECT_NE(synced, path);
+        EXPECT_EQ(steps.steps[1], "rename " + synced + " " + path);
+        EXPECT_EQ(steps.steps[2], "sync folder " + FolderOf(path));
+        EXPECT_EQ(folder.Read("config/Morvelan.ini"), "[S]\nk=2\n");
+        EXPECT_EQ(folder.Names(), std::set<std::string>{"config"});
+    }
+}
+
+TEST_F(ProfileFileOnDisk, AFileOverOneMebibyteIsTakenAsMissingAndNotReplaced) {
+    const std::string head = "[Section]\nSize=12\n;";
+    const std::string tail = "\n";
+    const std::size_t limit = 1024 * 1024;
+    const std::string atLimit = head + std::string(limit - head.size() - tail.size(), 'x') + tail;
+    const std::string path = dir.Touch("Morvelan.ini", atLimit);
+    EXPECT_EQ(ReadProfileInteger(path, "Section", "Size", 8), 12);
+
+    const std::string over = atLimit + "x";
+    dir.Touch("Morvelan.ini", over);
+    EXPECT_EQ(ReadProfileFile(path), std::nullopt);
+    EXPECT_EQ(ReadProfileInteger(path, "Section", "Size", 8), 8);
+    EXPECT_EQ(WriteProfileString(path, "Section", "Size", "9"), EFBIG);
+    EXPECT_EQ(dir.Read("Morvelan.ini"), over);
+    EXPECT_EQ(dir.Names(), std::set<std::string>{"Morvelan.ini"});
+}
+
+TEST_F(ProfileFileOnDisk, LeftoversOfAKilledWriteAreRemovedAndNothingElse) {
+    const std::string old = "[Section]\nName=Keep\n";
+    const std::string path = dir.Touch("Morvelan.ini", old);
+    KilledProfileWrite(path);
+    KilledProfileWrite(path);
+    std::set<std::string> leftovers = dir.Names();
+    leftovers.erase("Morvelan.ini");
+    ASSERT_EQ(leftovers.size(), 2u);
+    const std::string leftover = *leftovers.begin();
+    EXPECT_EQ(dir.Read(leftover), "[Section]\nName=Keep\nSize=9\n");
+
+    // Names of the user's own beside them, and entries named like a leftover that are no
+    // plain files of this user, stay.
+    const auto lookalike = [&](char last) {
+        std::string name = leftover;
+        for (name.back() = last; dir.Has(name); ++name.back()) {
+        }
+        return name;
+    };
+    TempDir outside;
+    const std::string link = lookalike('a');
+    ASSERT_EQ(::symlink(outside.Touch("target", "fremd").c_str(), (dir / link).c_str()), 0);
+    const std::string folder = lookalike('k');
+    dir.MakeFolder(folder);
+    std::set<std::string> kept = {"Morvelan.ini",
+                                  "Morvelan.ini.bak",
+                                  "Morvelan.ini~",
+                                  "Morvelan.ini.backup",
+                                  "Other.ini" + leftover.substr(std::string("Morvelan.ini").size()),
+                                  leftover + "x",
+                                  link,
+                                  folder};
+    for (const std::string& name : kept) {
+        if (!dir.Has(name)) {
+            dir.Touch(name, "mine");
+        }
+    }
+    if (::geteuid() == 0) {
+        const std::string othersFile = lookalike('u');
+        dir.Touch(othersFile, "someone else's");
+        ASSERT_EQ(::chown((dir / othersFile).c_str(), kNobody, kNobody), 0);
+        kept.insert(othersFile);
+    }
+    EXPECT_EQ(RemoveLeftoverTemporaries(path), 2);
+    EXPECT_EQ(dir.Names(), kept);
+    EXPECT_EQ(dir.Read("Morvelan.ini"), old);
+    EXPECT_EQ(outside.Read("target"), "fremd");
+    EXPECT_EQ(RemoveLeftoverTemporaries(path), 0);
 }
 
 TEST_F(ProfileFileOnDisk, ALinkedFileStaysLinkedAndKeepsItsPermissions) {
@@ -242,6 +453,9 @@ TEST_F(ProfileFileOnDisk, ValuesThatCouldNotBeReadBackAreRefused) {
     for (const char* value : {"two\nlines", "cr\r", " padded", "padded "}) {
         EXPECT_EQ(WriteProfileString(path, "S", "k", value), EINVAL) << value;
     }
+    // A value in matching quotes would lose them.
+    EXPECT_EQ(WriteProfileString(path, "S", "k", "\"quoted\""), EINVAL);
+    EXPECT_EQ(WriteProfileString(path, "S", "k", "'quoted'"), EINVAL);
     EXPECT_EQ(WriteProfileString(path, "S", "a=b", "v"), EINVAL);
     EXPECT_EQ(WriteProfileString(path, "S]", "k", "v"), EINVAL);
     EXPECT_FALSE(dir.Has("Morvelan.ini"));

@@ -101,6 +101,35 @@ TEST(DialogsTest, RealBoxAnswersEnterAndEscapeAsOurBoxesDo) {
     }
 }
 
+// A window manager draws the caption beside its buttons and cuts it off where the box is
+// too narrow; boxes with a short text, as the update check shows them, stay wide enough.
+TEST(DialogsTest, ABoxWithAShortTextIsWideEnoughForItsCaption) {
+    const std::pair<BoxKind, const char*> cases[] = {
+        {BoxKind::Information, " Updater fehler "},
+        {BoxKind::Confirmation, "OK"},
+        {BoxKind::Error, "Keine Verbindung möglich"},
+        {BoxKind::Plain, "?"},
+    };
+    for (const auto& [kind, text] : cases) {
+        SCOPED_TRACE(text);
+        int width = 0;
+        QString caption;
+        QTimer::singleShot(0, [&width, &caption] {
+            QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+            QWidget* box = QApplication::activeModalWidget();
+            width = box->width();
+            caption = box->windowTitle();
+            box->close();
+        });
+        QtDialogs dialogs;
+        dialogs.Message(kind, QString::fromUtf8(text), BoxButtons::Ok);
+        QFont bold = QApplication::font();
+        bold.setBold(true);
+        // Room for a title bar's menu button and three window buttons.
+        EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(caption) + 120) << width;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -1,18 +1,29 @@
 // The stored look of the two lists through the window: reading at start, "Schrift" and
 // "Farbe" with scripted dialogs, the exact bytes written, and a refused write.
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QPaintEngine>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/killed_profile_write.h"
 #include "support/temp_dir.h"
 #include "support/ui/form_fixture.h"
+#include "support/unprivileged_files.h"
 #include "ui/font_choice_dialog.h"
 #include "ui/list_look_settings.h"
 #include "ui/main_window_look.h"
@@ -44,6 +55,13 @@ class ConfigHome {
         dir.Touch("config/Morvelan.ini", content);
     }
     std::string Stored() const { return dir.Read("config/Morvelan.ini"); }
+    std::set<std::string> Entries() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path() + "config")) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
 
     TempDir dir;
 
@@ -162,6 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
                    kWhite,
                    kTeal,
                    kTeal},
+        StoredCase{"quoted_face", "[Section]\nName=\"DejaVu Sans Mono\"\nColor='255'\n",
+                   QStringLiteral("DejaVu Sans Mono"), 8, QColor(255, 0, 0), kTeal, kTeal},
         StoredCase{"both_spellings_one_section",
                    "[ReBox]\nName=x\nColorBox=0\n[Section]\nSize=9\n",
                    {},
@@ -170,6 +190,76 @@ INSTANTIATE_TEST_SUITE_P(
                    kTeal,
                    QColor(0, 0, 0)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsTest, StartReadsTheFileOnce) {
+    Store("[Section]\nSize=12\n[ReBox]\nSize=10\nColor=255\n");
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watcher < 0) {
+        GTEST_SKIP() << "no inotify here: " << std::strerror(errno);
+    }
+    // Each open is followed by its close, so that no two events in a row are alike: the
+    // kernel would merge them.
+    ASSERT_GE(::inotify_add_watch(watcher, File().c_str(), IN_OPEN | IN_CLOSE), 0);
+    Restart();
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got = 0; (got = ::read(watcher, events, sizeof events)) > 0;) {
+        for (const char* event = events; event < events + got;
+             event += sizeof(inotify_event) + reinterpret_cast<const inotify_event*>(event)->len) {
+            opens += (reinterpret_cast<const inotify_event*>(event)->mask & IN_OPEN) != 0 ? 1 : 0;
+        }
+    }
+    ::close(watcher);
+    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(form->ListBox1->font().pointSize(), 12);
+    EXPECT_EQ(form->ListBox2->font().pointSize(), 10);
+    EXPECT_EQ(TextOf(form->ListBox2), QColor(255, 0, 0));
+}
+
+TEST_F(SettingsTest, AFileOverOneMebibyteIsTakenAsMissing) {
+    const std::string settings = "[Section]\nSize=12\nColorBox=255\n;";
+    Store(settings + std::string(1024 * 1024 + 1 - settings.size(), 'x'));
+    Restart();
+    EXPECT_EQ(form->ListBox1->font().pointSize(), 8);
+    EXPECT_EQ(BackOf(form->ListBox1), kTeal);
+}
+
+TEST_F(SettingsTest, StartRemovesWhatAKilledWriteLeftBesideTheFile) {
+    Store("[Section]\nSize=12\n");
+    KilledProfileWrite(File());
+    ASSERT_EQ(Entries().size(), 2u);
+    Restart();
+    EXPECT_EQ(Entries(), std::set<std::string>{"Morvelan.ini"});
+    EXPECT_EQ(Stored(), "[Section]\nSize=12\n");
+    EXPECT_EQ(form->ListBox1->font().pointSize(), 12);
+}
+
+// The protocol list scrolls sideways to the end of its widest line, also when that line is
+// not the first and the font is large.
+TEST_F(SettingsTest, LongProtocolLinesCanBeScrolledIntoViewAtALargeFont) {
+    TempDir folder;
+    const std::string longLine =
+        "Urlaub_an_der_Nordsee_mit_der_ganzen_Familie_Tag_03_Bild_0001.jpeg";
+    folder.Touch("Morvelan.KQ", "kurz.jpg\r\n" + longLine + "\r\nk.jpg\r\n");
+    openDialog.SelectedPath = folder / "kurz.jpg";
+    form->show();
+    form->Button6->click();
+    ASSERT_FALSE(form->Panel1->isHidden());
+    dialogs.fontAnswer = Choice(QStringLiteral("DejaVu Sans"), 28, Qt::black);
+    form->Button4->click();
+    QCoreApplication::processEvents();
+
+    TListBox* list = form->ListBox2;
+    ASSERT_EQ(list->Count(), 3);
+    const int lineWidth =
+        QFontMetrics(list->font()).horizontalAdvance(QString::fromStdString(longLine));
+    ASSERT_GT(lineWidth, list->viewport()->width());
+    list->horizontalScrollBar()->setValue(list->horizontalScrollBar()->maximum());
+    const QRect shown = list->visualRect(list->model()->index(1, 0));
+    EXPECT_GE(shown.width(), lineWidth);
+    // Scrolled to the end, the line's end lies within the view.
+    EXPECT_LE(shown.left() + lineWidth, list->viewport()->width());
+}
 
 TEST(StoredFace, IsCutTo31Characters) {
     EXPECT_EQ(StoredFace("Eine sehr lange Schriftart mit vierzig Z"),
@@ -314,44 +404,122 @@ TEST_F(SettingsTest, TheDesignFaceIsWrittenUnderItsOwnName) {
                   "\nHoch=-11\n");
 }
 
+enum class Refusal { ReadOnlyFolder, FileInPlaceOfTheFolder, ReadOnlyFile };
+
 struct RefusedCase {
     const char* name;
-    bool readOnlyFolder; // else a file stands where the folder should be
+    Refusal refusal;
+    bool ordinaryUser; // else as the user running the tests, root in CI
 };
 
 class RefusedWrite : public SettingsTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedWrite, ShowsTheTextAndKeepsTheWindowUsable) {
-    if (GetParam().readOnlyFolder) {
-        if (::geteuid() == 0) {
-            GTEST_SKIP() << "root writes into read-only folders";
-        }
+    const RefusedCase& c = GetParam();
+    const std::string config = ConfigHome::dir.Path() + "config";
+    const std::string readOnly = "[Section]\r\nName=Keep\r\n";
+    switch (c.refusal) {
+    case Refusal::ReadOnlyFolder:
         ConfigHome::dir.MakeFolder("config");
-        ASSERT_EQ(::chmod((ConfigHome::dir.Path() + "config").c_str(), 0555), 0);
-    } else {
+        ASSERT_EQ(::chmod(config.c_str(), 0555), 0);
+        // The ordinary user may enter the test's folder, not write into "config".
+        ASSERT_EQ(::chmod(ConfigHome::dir.Path().c_str(), 0755), 0);
+        break;
+    case Refusal::FileInPlaceOfTheFolder:
         ConfigHome::dir.Touch("config");
+        break;
+    case Refusal::ReadOnlyFile:
+        Store(readOnly);
+        ASSERT_EQ(::chmod(File().c_str(), 0444), 0);
+        break;
     }
-    dialogs.fontAnswer = Choice(QStringLiteral("DejaVu Serif"), 12, QColor(255, 0, 0));
-    form->Button4->click();
+    {
+        std::optional<UnprivilegedFiles> user;
+        if (c.ordinaryUser) {
+            user.emplace();
+            ASSERT_TRUE(user->Active());
+        }
+        dialogs.fontAnswer = Choice(QStringLiteral("DejaVu Serif"), 12, QColor(255, 0, 0));
+        form->Button4->click();
+        dialogs.colorAnswer = QColor(1, 1, 1);
+        form->Button10->click();
+    }
 
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_TRUE(dialogs.boxes[0].generalError);
-    EXPECT_EQ(dialogs.boxes[0].text,
-              QString::fromStdString("In " + File() + " kann nicht geschrieben werden"));
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    for (const auto& box : dialogs.boxes) {
+        EXPECT_TRUE(box.generalError);
+        EXPECT_EQ(box.text,
+                  QString::fromStdString("In " + File() + " kann nicht geschrieben werden"));
+    }
     // The new look stays for this run; the window goes on.
     EXPECT_EQ(form->ListBox1->font().pointSize(), 12);
-    EXPECT_TRUE(form->isEnabled());
-    dialogs.colorAnswer = QColor(1, 1, 1);
-    form->Button10->click();
     EXPECT_EQ(BackOf(form->ListBox1), QColor(1, 1, 1));
-    EXPECT_EQ(dialogs.boxes.size(), 2u);
-    ::chmod((ConfigHome::dir.Path() + "config").c_str(), 0755);
+    EXPECT_TRUE(form->isEnabled());
+    if (c.refusal == Refusal::ReadOnlyFile) {
+        EXPECT_EQ(Stored(), readOnly);
+        struct stat info {};
+        ASSERT_EQ(::stat(File().c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0444u);
+        EXPECT_EQ(Entries(), std::set<std::string>{"Morvelan.ini"});
+    }
+    ::chmod(config.c_str(), 0755);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusedWrite,
-                         ::testing::Values(RefusedCase{"read_only_folder", true},
-                                           RefusedCase{"file_in_place_of_the_folder", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedWrite,
+    ::testing::Values(RefusedCase{"read_only_folder", Refusal::ReadOnlyFolder, true},
+                      RefusedCase{"file_in_place_of_the_folder", Refusal::FileInPlaceOfTheFolder,
+                                  false},
+                      RefusedCase{"read_only_file", Refusal::ReadOnlyFile, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A paint device that keeps the texts drawn on it.
+class TextRecorder : public QPaintEngine {
+  public:
+    TextRecorder() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem& item) override { texts << item.text(); }
+    Type type() const override { return QPaintEngine::User; }
+    QStringList texts;
+};
+
+class TextRecordingDevice : public QPaintDevice {
+  public:
+    explicit TextRecordingDevice(QSize size) : size_(size) {}
+    QPaintEngine* paintEngine() const override { return &engine; }
+    mutable TextRecorder engine;
+
+  protected:
+    int metric(PaintDeviceMetric metric) const override {
+        constexpr int kDotsPerInch = 96;
+        switch (metric) {
+        case PdmWidth:
+            return size_.width();
+        case PdmHeight:
+            return size_.height();
+        case PdmWidthMM:
+            return size_.width() * 254 / (kDotsPerInch * 10);
+        case PdmHeightMM:
+            return size_.height() * 254 / (kDotsPerInch * 10);
+        case PdmDepth:
+            return 32;
+        case PdmNumColors:
+            return INT_MAX;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
+        default:
+            return kDotsPerInch;
+        }
+    }
+
+  private:
+    QSize size_;
+};
 
 TEST(FontChoiceDialogTest, OffersSixteenColoursAndKeepsAnUntouchedFaceName) {
     QFont first(QStringLiteral("MS Sans Serif"));
@@ -374,6 +542,19 @@ TEST(FontChoiceDialogTest, OffersSixteenColoursAndKeepsAnUntouchedFaceName) {
     EXPECT_TRUE(chosen.font.strikeOut());
     EXPECT_TRUE(chosen.font.underline());
     EXPECT_EQ(chosen.colour, QColor(255, 0, 0));
+
+    // The open list draws every colour's name in full ("Kastanienbraun" the longest).
+    dialog.show();
+    dialog.Colours()->showPopup();
+    QWidget* rows = dialog.Colours()->view()->viewport();
+    TextRecordingDevice drawn(rows->size());
+    rows->render(&drawn);
+    dialog.Colours()->hidePopup();
+    EXPECT_TRUE(drawn.engine.texts.contains(QStringLiteral("Kastanienbraun")))
+        << drawn.engine.texts.join(u',').toStdString();
+    for (const QString& text : drawn.engine.texts) {
+        EXPECT_FALSE(text.contains(QChar(0x2026))) << text.toStdString();
+    }
 
     // A colour that is none of the sixteen is offered as it is.
     FontChoiceDialog other(nullptr, FontChoice{serif, QColor(1, 2, 3)});
