@@ -176,8 +176,10 @@ void ReplaceProtocolLines(const std::string& folder, const std::vector<std::stri
     int error = 0;
     try {
         WriteAllTo(fs, fd, content);
-        if (::fsync(fd) != 0) {
-            error = errno;
+        // A sync the file system does not offer is skipped, as for every protocol write.
+        const int synced = fs.SyncFile(fd);
+        if (synced != 0 && !NotOffered(synced)) {
+            error = synced;
         }
     } catch (const IoError& failure) {
         error = failure.ErrorNumber();

@@ -142,7 +142,8 @@ TEST_P(RealMount, AThousandFilesGetAPrefixAndTheirNamesBack) {
     ASSERT_EQ(plan.ErrorLines.size(), 2u);
     EXPECT_EQ(plan.ErrorLines[0], bystander);
     EXPECT_EQ(plan.ErrorLines[1], kNameExistsMessage);
-    EXPECT_EQ(done.ErrorLines, std::vector<std::string>{PhotoName(kBlocked) + "  " + bystander});
+    EXPECT_EQ(done.ErrorLines, std::vector<std::string>{PhotoName(kBlocked) + "  " + bystander +
+                                                        "   (Datei existiert bereits)"});
     EXPECT_EQ(Read(bystander), "bystander");
     std::set<std::string> renamed = {ProtocolFileName, bystander, PhotoName(kBlocked)};
     for (int i = 0; i < kFiles; ++i) {
