@@ -152,7 +152,8 @@ void BM_TestInMainWindow(benchmark::State& state) {
         });
 }
 
-BENCHMARK(BM_ListNames)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The first pass over 100,000 names also grows the heap; it is not what a Load costs.
+BENCHMARK(BM_ListNames)->Arg(1000)->Arg(100000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListNamesIntoModel)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListNamesIntoShownListBox)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadInMainWindow)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
