@@ -14,6 +14,7 @@
 
 #include "engine/test_run.h"
 #include "filelist/kq_open_dialog.h"
+#include "offscreen_window.h"
 #include "platform/file_system.h"
 #include "platform/name_codec.h"
 #include "support/fixed_clock.h"
@@ -62,7 +63,7 @@ void Compare(const Size& size) {
     KQOpenDialog openDialog;
     TForm1 form(TForm1Services{dialogs, pacer, clock, SystemFileSystem(), openDialog});
     form.show();
-    form.Button1->click(); // Load: the folder becomes current
+    form.Button1->click();            // Load: the folder becomes current
     form.CheckBox3->setChecked(true); // every file gets a new name, none of them exists yet
     form.Edit8->setText(QStringLiteral("X_"));
     QApplication::processEvents();
@@ -98,13 +99,8 @@ void Compare(const Size& size) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    // The window reads its look from the configuration folder: keep the user's out of it.
-    QStandardPaths::setTestModeEnabled(true);
     TempDir config;
-    ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    PrepareOffscreenWindow(config);
     struct stat tmpfs {};
     if (::stat(kTmpfs, &tmpfs) == 0 && S_ISDIR(tmpfs.st_mode)) {
         ::setenv("TMPDIR", kTmpfs, 1); // the files' folder goes there
