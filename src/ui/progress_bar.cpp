@@ -38,7 +38,10 @@ int TProgressBar::FilledPixels(int position) const {
     if (steps <= 0) {
         return 0;
     }
-    if (fullPixels_ < 0) {
+    // The text (where a style draws it beside the bar) and the orientation change the length.
+    const int shape = (isTextVisible() ? 1 : 0) | (orientation() == Qt::Vertical ? 2 : 0);
+    if (fullPixels_ < 0 || shape != measuredShape_) {
+        measuredShape_ = shape;
         QStyleOptionProgressBar option;
         initStyleOption(&option);
         const QRect contents =

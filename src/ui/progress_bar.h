@@ -29,5 +29,6 @@ class TProgressBar : public QProgressBar {
   private:
     // How many pixels of the bar are filled at `position`.
     int FilledPixels(int position) const;
-    mutable int fullPixels_ = -1; // filled pixels at the maximum; -1 not yet measured
+    mutable int fullPixels_ = -1;   // filled pixels at the maximum; -1 not yet measured
+    mutable int measuredShape_ = 0; // text shown and orientation when it was measured
 };
