@@ -11,6 +11,7 @@
 #include "filelist/kq_open_dialog.h"
 #include "filelist/line_list_model.h"
 #include "filelist/load_names.h"
+#include "offscreen_window.h"
 #include "platform/file_system.h"
 #include "protocol/protocol_file.h"
 #include "support/fixed_clock.h"
@@ -152,7 +153,8 @@ void BM_TestInMainWindow(benchmark::State& state) {
         });
 }
 
-BENCHMARK(BM_ListNames)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+// The first pass over 100,000 names also grows the heap; it is not what a Load costs.
+BENCHMARK(BM_ListNames)->Arg(1000)->Arg(100000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListNamesIntoModel)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListNamesIntoShownListBox)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadInMainWindow)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -161,13 +163,8 @@ BENCHMARK(BM_TestInMainWindow)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillise
 } // namespace
 
 int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    // The window reads its look from the configuration folder: keep the user's out of it.
-    QStandardPaths::setTestModeEnabled(true);
     TempDir config;
-    ::setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+    PrepareOffscreenWindow(config);
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -1,5 +1,5 @@
 // The check for new names that two files would share. Equal names are grouped in a hash
-// map, so the work grows with the number of names plus the number of reported lines;
+// table, so the work grows with the number of names plus the number of reported lines;
 // the report lists the pairs in the order of a row-by-row comparison of every new name
 // with every other.
 #pragma once

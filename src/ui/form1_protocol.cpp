@@ -51,13 +51,13 @@ constexpr char kRenameBackQuestion[] =
 
 class ProgressBarProgress : public RenameBackProgress {
   public:
-    explicit ProgressBarProgress(QProgressBar* bar) : bar_(bar) {}
+    explicit ProgressBarProgress(TProgressBar* bar) : bar_(bar) {}
     // A bar whose maximum is 0 would turn into a busy indicator; an empty bar is meant.
     void SetMaximum(int maximum) override { bar_->setMaximum(std::max(maximum, 1)); }
-    void SetPosition(int position) override { bar_->setValue(position); }
+    void SetPosition(int position) override { bar_->SetPosition(position); }
 
   private:
-    QProgressBar* bar_;
+    TProgressBar* bar_;
 };
 
 } // namespace

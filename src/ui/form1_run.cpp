@@ -78,7 +78,7 @@ template <class Observer> class WindowProgress : public Observer {
   public:
     explicit WindowProgress(TForm1& form) : form_(form) {}
     void ProgressMaximum(int maximum) override { form_.ProgressBar1->setMaximum(maximum); }
-    void ProgressPosition(int position) override { form_.ProgressBar1->setValue(position); }
+    void ProgressPosition(int position) override { form_.ProgressBar1->SetPosition(position); }
 
   protected:
     TForm1& form_;

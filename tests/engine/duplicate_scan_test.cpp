@@ -35,6 +35,13 @@ TEST(DuplicateScan, ReportsEqualNewNames) {
         {"raw bytes compared exactly",
          {"a", "caf\xE9", "b", "CAF\xE9", "c", "caf\xC9"},
          {"CAF\xE9 >>  3  <-->  1", kMessage}},
+        {"only a-z folded: not the neighbours of a-z, not bytes from 0x80",
+         {"a", "`{\xE1\xFA", "b", "@[\xC1\xDA", "c", "`{\xE1\xFA"},
+         {"`{\xE1\xFA >>  5  <-->  1", kMessage}},
+        {"long names folded over their whole length",
+         {"a", "urlaub-2025-sommer-a.jpg", "b", "URLAUB-2025-SOMMER-A.JPG", "c",
+          "urlaub-2025-sommer-b.jpg", "d", "urlaub-2025-sommer-a.jpg."},
+         {"URLAUB-2025-SOMMER-A.JPG >>  3  <-->  1", kMessage}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ScanDuplicates(c.rows), c.lines) << c.label;

@@ -1,9 +1,12 @@
-// The window's progress bar: every position is kept, but a hidden text is never formatted and
-// the bar is painted only when the drawn bar moves.
+// The window's progress bar: every position set is kept, but a hidden text is never formatted
+// and the bar is painted only when the drawn bar moves; a run's positions are taken only where
+// they move the bar, and painted by the event loop.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
+#include <QPixmap>
 
 #include "support/ui/form_fixture.h"
 
@@ -48,6 +51,48 @@ TEST_F(ProgressBarTest, KeepsEveryPositionWithoutTextAndPaintsOnlyWhenTheBarMove
     bar->setRange(0, 4);
     bar->setValue(2);
     EXPECT_EQ(bar->text(), QStringLiteral("50%"));
+}
+
+// A run's 100,000 positions: the bar takes only those that move it by a pixel, so it looks
+// exactly as if it had taken each of them; nothing is painted until the event loop runs, and
+// the ends are taken exactly.
+TEST_F(ProgressBarTest, ARunsPositionsMoveTheBarOnlyWhereItShowsAndPaintThroughTheEventLoop) {
+    form->show();
+    QApplication::processEvents();
+    TProgressBar* bar = form->ProgressBar1;
+    PaintCounter counter;
+    bar->installEventFilter(&counter);
+    int taken = 0;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&taken] { ++taken; });
+    constexpr int kSteps = 100000;
+
+    bar->setMaximum(kSteps);
+    counter.paints = 0;
+    for (int position = 0; position < kSteps; ++position) {
+        bar->SetPosition(position);
+    }
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_GT(taken, 100);
+    EXPECT_LE(taken, bar->width() + 1);
+    QApplication::processEvents();
+    EXPECT_GE(counter.paints, 1);
+
+    bar->SetPosition(kSteps);
+    EXPECT_EQ(bar->value(), kSteps);
+    bar->SetPosition(0);
+    EXPECT_EQ(bar->value(), 0);
+
+    // What the bar shows for a position it skipped is what it shows for the position itself.
+    for (int position = 0; position < kSteps; ++position) {
+        bar->SetPosition(position);
+        if (position % 331 == 0) {
+            const QImage shown = bar->grab().toImage();
+            const int kept = bar->value();
+            bar->setValue(position);
+            ASSERT_EQ(shown, bar->grab().toImage()) << position << " shown as " << kept;
+            bar->setValue(kept);
+        }
+    }
 }
 
 } // namespace

@@ -1,4 +1,6 @@
-// The test run on 100,000 loaded names (no renames), and the duplicate scan against the
+// The test run's computing on 100,000 loaded names, with the folder kept in memory (a set of
+// names: no system call, so the time to ask the file system is NOT in these figures; for that
+// see bench_window_test, which runs on a real folder), and the duplicate scan against the
 // plain all-pairs comparison on the same names. Prints seconds; run with --full to time the
 // all-pairs scan on all names instead of extrapolating from 10,000 and 20,000.
 #include <chrono>
@@ -20,7 +22,7 @@ constexpr int kFiles = 100000;
 constexpr int kSecondCameraEvery = 20; // every 20th photo comes from a second camera
 const std::string kFolder = "/fotos/";
 
-// A folder known only by its names; the run asks nothing else.
+// A folder known only by its names, kept in memory; the run asks nothing else.
 class NameSetFolder : public FileSystem {
   public:
     std::unordered_set<std::string> names;
@@ -67,8 +69,8 @@ int main(int argc, char** argv) {
         SecondsOf([&] { plan = PlanTestRun(options, files, rows, U"100000", folder, quiet); });
     std::vector<std::string> grouped;
     const double groupedSeconds = SecondsOf([&] { grouped = ScanDuplicates(plan.Rows); });
-    std::printf("test run, %d names: %.3f s (%zu error lines), of which the duplicate scan "
-                "%.3f s\n",
+    std::printf("test run without system calls (in-memory folder), %d names: %.3f s (%zu error "
+                "lines), of which the duplicate scan %.3f s\n",
                 kFiles, planSeconds, plan.ErrorLines.size(), groupedSeconds);
 
     double allPairsSeconds = 0;

@@ -1,3 +1,0 @@
-// Benchmarks of the program's hot paths.
-#include <benchmark/benchmark.h>
-BENCHMARK_MAIN();
