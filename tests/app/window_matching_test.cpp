@@ -70,6 +70,14 @@ TEST(WindowMatchingTest, X11WindowClassIsTheEntrysStartupWMClass) {
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     env.insert("XDG_CONFIG_HOME", config.path());
+    // Under AddressSanitizer the display's keyboard library copies length-bounded names with
+    // strndup, which the strict string checks take for an overflow; they stay off for the
+    // program on a real display.
+    if (env.contains("ASAN_OPTIONS")) {
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS")
+                                       .replace(QStringLiteral("strict_string_checks=1"),
+                                                QStringLiteral("strict_string_checks=0")));
+    }
     // Starts the program, waits for its main window, and prints that window's WM_CLASS.
     const QString script = QStringLiteral(R"sh(
         "$1" & program=$!
