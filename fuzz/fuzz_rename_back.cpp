@@ -26,6 +26,8 @@ class FakeFolder : public FileSystem {
 
     bool EntryExists(const std::string& path) override { return files.count(path) != 0; }
     bool IsFile(const std::string& path) override { return EntryExists(path); }
+    // The folder lists exactly its names: letter case counts here, as on most disks.
+    bool NameListed(const std::string& path) override { return EntryExists(path); }
     int RenameNoReplace(const std::string& from, const std::string& to) override {
         if (from == folder_ + ProtocolFileName) {
             return 0; // moving the protocol aside
