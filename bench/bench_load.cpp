@@ -17,9 +17,9 @@
 #include "support/fixed_clock.h"
 #include "support/recording_pacer.h"
 #include "support/temp_dir.h"
-#include "ui/dialogs.h"
-#include "ui/list_box.h"
-#include "ui/main_window.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/main_window/list_box.h"
+#include "ui/main_window/main_window.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "support/recording_pacer.h"
 #include "support/temp_dir.h"
 #include "support/ui/fake_dialogs.h"
-#include "ui/list_box.h"
-#include "ui/main_window.h"
+#include "ui/main_window/list_box.h"
+#include "ui/main_window/main_window.h"
 
 namespace {
 

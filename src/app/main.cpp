@@ -11,11 +11,11 @@
 #include "platform/file_system.h"
 #include "platform/instance_lock.h"
 #include "platform/utf8_text.h"
-#include "ui/about_box.h"
-#include "ui/dialogs.h"
-#include "ui/main_window.h"
-#include "ui/program_about_box.h"
-#include "ui/url_opener.h"
+#include "ui/about/about_box.h"
+#include "ui/about/program_about_box.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/dialogs/url_opener.h"
+#include "ui/main_window/main_window.h"
 
 namespace {
 const char* const kInstanceName = "Morvelan.exe";

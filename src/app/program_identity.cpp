@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 
 #include "platform/utf8_text.h"
-#include "ui/dialogs.h"
+#include "ui/dialogs/dialogs.h"
 
 void SetProgramIdentity() {
     // The application's name only: a display name would be appended to the window caption.

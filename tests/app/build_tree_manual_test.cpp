@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "ui/help_document.h"
+#include "ui/main_window/help_document.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include "support/temp_dir.h"
 #include "support/ui/eventually.h"
 #include "support/ui/form_fixture.h"
-#include "ui/byte_file_dialog.h"
-#include "ui/dialogs.h"
-#include "ui/open_files_dialog.h"
+#include "ui/dialogs/byte_file_dialog.h"
+#include "ui/dialogs/dialogs.h"
+#include "ui/dialogs/open_files_dialog.h"
 
 namespace {
 

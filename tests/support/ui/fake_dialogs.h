@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/dialogs.h"
+#include "ui/dialogs/dialogs.h"
 
 class FakeDialogs : public Dialogs {
   public:

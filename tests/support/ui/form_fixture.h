@@ -13,7 +13,7 @@
 #include "support/recording_pacer.h"
 #include "support/temp_dir.h"
 #include "support/ui/fake_dialogs.h"
-#include "ui/main_window.h"
+#include "ui/main_window/main_window.h"
 
 class FormFixture : public ::testing::Test {
   protected:

@@ -4,7 +4,7 @@
 #include <QString>
 #include <vector>
 
-#include "ui/url_opener.h"
+#include "ui/dialogs/url_opener.h"
 
 class RecordingOpener : public UrlOpener {
   public:
