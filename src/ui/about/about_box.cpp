@@ -14,9 +14,8 @@
 #include "platform/version_record.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/url_opener.h"
-#include "ui/main_window/handler_guard.h"
-#include "ui/main_window/main_window_look.h"
 #include "ui/shared/colours.h"
+#include "ui/shared/program_look.h"
 #include "ui/shared/ui_text.h"
 
 namespace {
@@ -25,7 +24,6 @@ const QColor kBackground(0xE8, 0xE8, 0xE8);
 constexpr int kClientWidth = 325;
 constexpr int kClientHeight = 213;
 constexpr int kCornerEllipse = 50;
-constexpr int kDefaultFontPx = 11;
 const char* const kPicture = ":/about/about_picture.jpg";
 
 const char* const kCopyrightSign = "©  ";
@@ -145,7 +143,7 @@ TAboutBox::~TAboutBox() = default;
 void TAboutBox::CreateControls() {
     setWindowTitle(Utf8(kWindowTitle));
     setFixedSize(kClientWidth, kClientHeight);
-    setFont(SansFont(kDefaultFontPx));
+    setFont(SansFont(kDesignFontPx));
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kBackground);
     setPalette(palette);
@@ -226,7 +224,7 @@ template <class F> void TAboutBox::Dispatch(F&& body) {
     } catch (const std::exception& failure) {
         dialogs.GeneralError(Utf8(failure.what()));
     } catch (...) {
-        dialogs.GeneralError(Utf8(UnknownFailureText()));
+        dialogs.GeneralError(Utf8(kUnknownFailure));
     }
 }
 

@@ -4,13 +4,12 @@
 #include "platform/shown_name.h"
 #include "platform/utf8_text.h"
 #include "ui/main_window/main_window.h"
+#include "ui/shared/ui_text.h"
 
 #include <optional>
 #include <string>
 
 namespace {
-const char* const kUnknownFailure = "Unbekannter Fehler";
-
 // How deep handlers are nested right now, and the failure the outermost one will show.
 int guardDepth = 0;
 std::optional<std::string> pendingFailure;

@@ -9,7 +9,7 @@
 #include "platform/config_folder.h"
 #include "platform/failure.h"
 #include "platform/profile_file.h"
-#include "ui/main_window/main_window_look.h"
+#include "ui/shared/program_look.h"
 #include "ui/shared/ui_text.h"
 
 namespace {
@@ -19,7 +19,6 @@ const char* const kWriteRefusedAfter = " kann nicht geschrieben werden";
 constexpr int kPointsPerInch = 72;
 // Far beyond any sensible list font; keeps a damaged file from asking for absurd sizes.
 constexpr int kLargestFontSize = 1638;
-constexpr int kDesignPixelSize = 11;
 
 int Clamped(int size) {
     return std::clamp(size, 1, kLargestFontSize);
@@ -51,7 +50,7 @@ QString ShownFamily(const QString& face) {
         QFontDatabase::hasFamily(face)) {
         return face;
     }
-    return SansFont(kDesignPixelSize).family();
+    return SansFont(kDesignFontPx).family();
 }
 
 QString StoredFace(std::string_view value) {

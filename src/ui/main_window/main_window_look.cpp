@@ -3,9 +3,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QFontDatabase>
 #include <QLayout>
 #include <QPalette>
 #include <QProxyStyle>
@@ -19,16 +16,15 @@
 #include "engine/numbering.h"
 #include "ui/main_window/main_window.h"
 #include "ui/shared/colours.h"
+#include "ui/shared/program_look.h"
 #include "ui/shared/ui_text.h"
 
 namespace {
 const char* const kWindowCaption = " Morvelan    Dateinamen-Editor ";
-constexpr int kDefaultFontPx = 11;
 constexpr int kBoldStyle = 1;
 constexpr int kItalicStyle = 2;
 constexpr int kClientMargin = 8; // room right of and below the outermost controls
 constexpr int kBoxCaptionSpacing = 3;
-const char* const kProgramIconFolder = ":/programicon";
 
 enum class Face { Sans, Fixed };
 enum class Paint {
@@ -283,16 +279,6 @@ void ApplyCaption(QWidget* control, std::string_view caption) {
     }
 }
 
-// The program's icon in every size drawn for it (compiled in from data/icons).
-QIcon ProgramIcon() {
-    QIcon icon;
-    const QDir folder(QString::fromLatin1(kProgramIconFolder));
-    for (const QFileInfo& size : folder.entryInfoList(QDir::Files)) {
-        icon.addFile(size.filePath());
-    }
-    return icon;
-}
-
 void SetTabOrder(TForm1& f) {
     const std::vector<QWidget*> order = {
         f.ListBox1,  f.Button1,   f.Edit1,      f.Edit2,     f.Edit3,     f.Edit4,
@@ -318,21 +304,6 @@ QSize ClientSize(const QWidget* client) {
 }
 } // namespace
 
-QFont SansFont(int pixelSize) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
-QFont FixedFont(int pixelSize) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setStyleHint(QFont::Monospace);
-    font.setFixedPitch(true);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 void SetHint(QWidget* control, std::string_view utf8Text) {
     control->setToolTip(DisplayLineBreaks(Utf8(utf8Text)));
 }
@@ -340,7 +311,7 @@ void SetHint(QWidget* control, std::string_view utf8Text) {
 void ApplyDesignLook(TForm1& form) {
     form.setWindowTitle(Utf8(kWindowCaption));
     form.setWindowIcon(ProgramIcon());
-    form.setFont(SansFont(kDefaultFontPx));
+    form.setFont(SansFont(kDesignFontPx));
     QPalette windowPalette = form.palette();
     windowPalette.setColor(QPalette::Window, kWindowBackground);
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
@@ -363,8 +334,8 @@ void ApplyDesignLook(TForm1& form) {
         if (look.hint) {
             SetHint(control, *look.hint);
         }
-        QFont font = look.face == Face::Fixed ? FixedFont(look.px ? look.px : kDefaultFontPx)
-                                              : SansFont(look.px ? look.px : kDefaultFontPx);
+        QFont font = look.face == Face::Fixed ? FixedFont(look.px ? look.px : kDesignFontPx)
+                                              : SansFont(look.px ? look.px : kDesignFontPx);
         font.setBold((look.style & kBoldStyle) != 0);
         font.setItalic((look.style & kItalicStyle) != 0);
         control->setFont(font);

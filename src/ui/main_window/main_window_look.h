@@ -2,7 +2,6 @@
 // every control, kept in one table.
 #pragma once
 
-#include <QFont>
 #include <string_view>
 
 class TForm1;
@@ -10,11 +9,6 @@ class QWidget;
 
 // Applies the table to the freshly created controls, before any handler is wired.
 void ApplyDesignLook(TForm1& form);
-
-// The fonts standing in for the design's families: the desktop's sans font for
-// "MS Sans Serif" and "Arial", a fixed-pitch font for "Courier".
-QFont SansFont(int pixelSize);
-QFont FixedFont(int pixelSize);
 
 // Sets a control's hint; CR LF pairs in the text show as line breaks.
 void SetHint(QWidget* control, std::string_view utf8Text);

@@ -26,7 +26,7 @@
 #include "support/unprivileged_files.h"
 #include "ui/dialogs/font_choice_dialog.h"
 #include "ui/main_window/list_look_settings.h"
-#include "ui/main_window/main_window_look.h"
+#include "ui/shared/program_look.h"
 
 namespace {
 
