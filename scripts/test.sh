@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test through CTest.
-# Usage: scripts/test.sh                 everything CI runs: layout check, build and tests,
+# Usage: scripts/test.sh                 everything CI runs: layout checks, build and tests,
 #                                        then the Release, package, sanitizer and fuzz stages
 #        scripts/test.sh CTEST-ARGS...   build, then only CTest with these arguments,
 #                                        e.g. scripts/test.sh -R RenameBack
@@ -13,6 +13,7 @@ if (($#)); then
   exec env QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300 "$@"
 fi
 "./scripts/check-format.sh"
+"./scripts/check-rooms.sh"
 (cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300)
 "./scripts/ci-release.sh"
 "./scripts/ci-package.sh"
