@@ -46,9 +46,12 @@ echo "cli_rename: $files files in $(df --output=fstype "$work" | tail -n 1) ($wo
 echo "load before: $(uptime)"
 
 dir="$work/d"
+# A new folder with the files. The kernel frees the last folder's files a moment after they
+# are removed; the pause keeps that work out of the next measurement.
 fresh() {
   rm -rf "$dir"
   "$base" create "$dir" "$files"
+  sleep "${SETTLE_SECONDS:-0.5}"
 }
 
 # Runs "$@" under the stopwatch: its wall-clock and processor seconds into w and c.
