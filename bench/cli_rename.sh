@@ -15,7 +15,8 @@
 # on a busy machine. Measure a Release build:
 #   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
 #   BUILD_DIR=build-release bench/cli_rename.sh [FILES] [ROUNDS]
-# As root the script mounts a tmpfs of its own; otherwise it works in /dev/shm.
+# As root the script mounts a tmpfs of its own; otherwise it works in /dev/shm. After making a
+# folder it waits SETTLE_SECONDS (default 0.5) before the timed job.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
@@ -106,7 +107,7 @@ job() {
 
 # The jobs of a group, turned by the round's number so that each goes first in turn.
 group() {
-  local round=$1 count
+  local round=$1 count i
   shift
   local jobs=("$@")
   count=${#jobs[@]}
@@ -124,8 +125,8 @@ done
 rm -rf "$dir"
 echo "load after: $(uptime)"
 
-# median A B: the median over the rounds of A's seconds and of A/B per round, for the given
-# array (wall or cpu).
+# median ARRAY A B: from ARRAY (wall or cpu), the medians over the rounds of A's seconds, of
+# B's, and of the ratio A / B of each round.
 median() {
   local -n seconds=$1
   awk -v a="${seconds[$2]}" -v b="${seconds[$3]}" '
@@ -136,7 +137,7 @@ median() {
     BEGIN {
       n = split(a, x, " "); split(b, y, " ")
       for (i = 1; i <= n; i++) { r[i] = x[i] / (y[i] > 0 ? y[i] : 1e-6); p[i] = x[i]; q[i] = y[i] }
-      printf "%.3f s / %.3f s = %.3f", med(p, n), med(q, n), med(r, n)
+      printf "%.3f s against %.3f s, ratio %.3f", med(p, n), med(q, n), med(r, n)
     }'
 }
 
@@ -145,7 +146,7 @@ report() {
   echo "  wall $(median wall "$2" "$3")"
   echo "  cpu  $(median cpu "$2" "$3")"
 }
-echo "medians over $rounds rounds (seconds, and the median of the per-round ratios):"
+echo "medians over $rounds rounds (the ratio is the median of each round's ratio):"
 report "rename --yes / fstatat + renameat2 floor (target: <= 1.10)" cli-rename floor-check-rename
 report "rename --yes / renameat2 loop alone (for reference)" cli-rename floor-rename
 report "test / fstatat floor (target: <= 1.15)" cli-test floor-stat
