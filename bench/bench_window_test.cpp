@@ -1,24 +1,27 @@
 // TEST in the shown main window against the engine's test run on the same names, for 1,000
 // and 100,000 empty files in a real folder (on tmpfs, /dev/shm, where there is one), on the
-// offscreen platform. The two take turns; prints the medians and the window's time as a
-// multiple of the engine's.
+// offscreen platform, with the window's event rounds during the run as the program does them.
+// The two take turns; prints the medians of wall-clock and processor time and the window's
+// time as a multiple of the engine's (processor time is the steadier figure on a busy
+// machine).
 #include <QApplication>
 #include <QStandardPaths>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "app/qt_pacer.h"
 #include "engine/test_run.h"
 #include "filelist/kq_open_dialog.h"
 #include "offscreen_window.h"
 #include "platform/file_system.h"
 #include "platform/name_codec.h"
 #include "support/fixed_clock.h"
-#include "support/recording_pacer.h"
 #include "support/temp_dir.h"
 #include "support/ui/fake_dialogs.h"
 #include "ui/main_window/list_box.h"
@@ -39,11 +42,24 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-double MillisecondsOf(const auto& work) {
+struct Cost {
+    double wallMs;
+    double cpuMs;
+};
+
+double CpuMilliseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+Cost CostOf(const auto& work) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuMilliseconds();
     work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    return {
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(),
+        CpuMilliseconds() - cpuStart};
 }
 
 void Compare(const Size& size) {
@@ -58,7 +74,7 @@ void Compare(const Size& size) {
 
     FakeDialogs dialogs;
     dialogs.openFilesAnswers.push_back(paths);
-    RecordingPacer pacer; // the window's event rounds are done below, after each click
+    QtPacer pacer; // the window's event rounds during the run, as in the program
     FixedClock clock;
     KQOpenDialog openDialog;
     TForm1 form(TForm1Services{dialogs, pacer, clock, SystemFileSystem(), openDialog});
@@ -71,27 +87,33 @@ void Compare(const Size& size) {
     const TRenameOptions options = form.ReadRenameOptions();
     const std::vector<std::string> rows = form.ListBox1->model()->Lines();
     const std::u32string fileCount = FromQString(form.Label5->text());
-    std::vector<double> engine;
-    std::vector<double> window;
+    std::vector<double> engineWall;
+    std::vector<double> engineCpu;
+    std::vector<double> windowWall;
+    std::vector<double> windowCpu;
     std::size_t errorLines = 0;
     for (int round = 0; round < size.rounds; ++round) {
         TestRunObserver quiet;
-        engine.push_back(MillisecondsOf([&] {
+        const Cost engine = CostOf([&] {
             const TestRunResult plan = PlanTestRun(options, openDialog.SelectedFiles, rows,
                                                    fileCount, SystemFileSystem(), quiet);
             errorLines += plan.ErrorLines.size();
-        }));
-        window.push_back(MillisecondsOf([&] {
+        });
+        const Cost window = CostOf([&] {
             form.Button3->click();
             QApplication::processEvents(); // what the click left to paint
             errorLines += static_cast<std::size_t>(form.ListBox3->Count());
-        }));
+        });
+        engineWall.push_back(engine.wallMs);
+        engineCpu.push_back(engine.cpuMs);
+        windowWall.push_back(window.wallMs);
+        windowCpu.push_back(window.cpuMs);
     }
-    const double engineMs = Median(engine);
-    const double windowMs = Median(window);
-    std::printf("TEST, %6d files: engine %8.2f ms, window %8.2f ms (medians of %d, taken in "
-                "turn): window / engine %.2f\n",
-                size.files, engineMs, windowMs, size.rounds, windowMs / engineMs);
+    std::printf("TEST, %6d files, medians of %d taken in turn:\n", size.files, size.rounds);
+    std::printf("  wall:      engine %8.2f ms, window %8.2f ms: window / engine %.2f\n",
+                Median(engineWall), Median(windowWall), Median(windowWall) / Median(engineWall));
+    std::printf("  processor: engine %8.2f ms, window %8.2f ms: window / engine %.2f\n",
+                Median(engineCpu), Median(windowCpu), Median(windowCpu) / Median(engineCpu));
     std::printf("  (%zu error lines in all, status \"%s\")\n", errorLines,
                 form.Label7->text().toUtf8().constData());
 }

@@ -1,19 +1,32 @@
 #!/usr/bin/env bash
-# Times morvelan-cli against plain loops on the same names, paired in one run:
-#   rename --yes     vs  a loop of renameat2(RENAME_NOREPLACE)
-#   test (dry run)   vs  a loop of lstat on the new names
-# on FILES empty files (default 100000) in a tmpfs, ROUNDS times (default 5), each round on
-# fresh folders and in alternating order. Prints wall-clock and processor seconds per round
-# and the median ratios of both.
-#   bench/cli_rename.sh [FILES] [ROUNDS]      (BUILD_DIR: the build folder, default build)
+# Times morvelan-cli against plain C loops on a tmpfs folder of FILES empty files (default
+# 100000), ROUNDS rounds (default 5). Each round times, each on a fresh folder and in an order
+# that turns round by round:
+#   pipeline  rename --yes --prefix X_ --all DIR   against  a loop of fstatat on the new
+#             names, then a loop of renameat2(RENAME_NOREPLACE), both relative to the
+#             folder's descriptor (the floor of check, then rename); and against the loop of
+#             renameat2 alone (for reference)
+#   test      test --prefix X_ --all DIR           against  a loop of fstatat on the new names
+#   back      back --yes DIR (after a rename)      against  a loop of renameat2 giving the
+#                                                  names back
+# Every loop lists the folder itself (readdir). morvelan-cli's standard output goes to
+# /dev/null. Prints each round's wall-clock and processor seconds (user + system) and, at the
+# end, the medians and the median ratios of both; processor seconds are the steadier figure
+# on a busy machine. Measure a Release build:
+#   cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release
+#   BUILD_DIR=build-release bench/cli_rename.sh [FILES] [ROUNDS]
+# As root the script mounts a tmpfs of its own; otherwise it works in /dev/shm. After making a
+# folder it waits SETTLE_SECONDS (default 0.5) before the timed job.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR="${BUILD_DIR:-build}"
 files="${1:-100000}"
 rounds="${2:-5}"
+prefix=X_
 cli="$PWD/$BUILD_DIR/src/morvelan-cli"
 base="$PWD/$BUILD_DIR/bench/cli_rename_baseline"
 cmake --build "$BUILD_DIR" --target morvelan-cli cli_rename_baseline >/dev/null
+build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")"
 
 work="$(mktemp -d)"
 mounted=0
@@ -28,52 +41,113 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-echo "cli_rename: $files files in $(df --output=fstype "$work" | tail -n 1) ($work), $rounds rounds"
+echo "cli_rename: $files files in $(df --output=fstype "$work" | tail -n 1) ($work), $rounds rounds," \
+  "build ${build_type:-(no type)} in $BUILD_DIR"
+[ "$build_type" = Release ] || echo "note: not a Release build; figures are for Release builds"
+echo "load before: $(uptime)"
 
-# A fresh folder with the files; their names (NUL-separated) in $work/names.
+dir="$work/d"
+# A new folder with the files. The kernel frees the last folder's files a moment after they
+# are removed; the pause keeps that work out of the next measurement.
 fresh() {
-  rm -rf "$work/d"
-  mkdir "$work/d"
-  (cd "$work/d" && "$base" create "$files" >"$work/names")
+  rm -rf "$dir"
+  "$base" create "$dir" "$files"
+  sleep "${SETTLE_SECONDS:-0.5}"
 }
 
-# Runs "$@" in the files' folder with the names on standard input; prints its wall-clock
-# and its processor seconds (user + system): on a busy machine the wall clock mostly
-# measures the wait for a processor.
-seconds() {
-  local report
-  report="$(cd "$work/d" && /usr/bin/time -f '%e %U %S' "$@" <"$work/names" 2>&1 >/dev/null | tail -n 1)"
-  awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }' <<<"$report"
-}
-
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / (b > 0 ? b : 0.001) }'; }
-wall_rename=() cpu_rename=() wall_dry=() cpu_dry=()
-for ((round = 1; round <= rounds; round++)); do
-  for which in cli loop; do
-    [ $((round % 2)) = 0 ] && which=$([ "$which" = cli ] && echo loop || echo cli)
-    fresh
-    if [ "$which" = cli ]; then
-      read -r w_cli c_cli < <(seconds "$cli" rename -0 --yes --prefix r_)
-      [ -e "$work/d/r_file_000000.dat" ] || { echo "morvelan-cli renamed nothing" >&2; exit 1; }
-    else
-      read -r w_loop c_loop < <(seconds "$base" rename r_)
-    fi
-  done
-  fresh
-  if [ $((round % 2)) = 1 ]; then
-    read -r w_dry c_dry < <(seconds "$cli" test -0 --prefix r_)
-    read -r w_lstat c_lstat < <(seconds "$base" lstat r_)
-  else
-    read -r w_lstat c_lstat < <(seconds "$base" lstat r_)
-    read -r w_dry c_dry < <(seconds "$cli" test -0 --prefix r_)
+# Runs "$@" under the stopwatch: its wall-clock and processor seconds into w and c.
+timed() {
+  local status
+  read -r w c status < <("$base" time "$@")
+  if [ "$status" != 0 ]; then
+    echo "failed with exit status $status: $*" >&2
+    exit 1
   fi
-  wall_rename+=("$(ratio "$w_cli" "$w_loop")") cpu_rename+=("$(ratio "$c_cli" "$c_loop")")
-  wall_dry+=("$(ratio "$w_dry" "$w_lstat")") cpu_dry+=("$(ratio "$c_dry" "$c_lstat")")
-  printf 'round %d: rename --yes %ss (cpu %ss) vs renameat2 loop %ss (cpu %ss); ' \
-    "$round" "$w_cli" "$c_cli" "$w_loop" "$c_loop"
-  printf 'test %ss (cpu %ss) vs lstat loop %ss (cpu %ss)\n' "$w_dry" "$c_dry" "$w_lstat" "$c_lstat"
-done
+}
 
-median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-echo "median ratio rename --yes / renameat2 loop: wall $(median "${wall_rename[@]}"), cpu $(median "${cpu_rename[@]}") (target <= 1.5)"
-echo "median ratio test (dry run) / lstat loop:   wall $(median "${wall_dry[@]}"), cpu $(median "${cpu_dry[@]}") (target <= 1.3)"
+expect_file() {
+  [ -e "$dir/$1" ] || { echo "$2: $1 is missing" >&2; exit 1; }
+}
+
+# One timed job on a fresh folder: its name, then "wall cpu" in the arrays of that name.
+declare -A wall cpu
+job() {
+  fresh
+  case "$1" in
+  cli-rename)
+    timed "$cli" rename --yes --prefix "$prefix" --all "$dir"
+    expect_file "${prefix}file_000000.dat" "rename"
+    ;;
+  floor-check-rename)
+    timed "$base" check-rename "$dir" "$prefix"
+    ;;
+  floor-rename)
+    timed "$base" rename "$dir" "$prefix"
+    ;;
+  cli-test)
+    timed "$cli" test --prefix "$prefix" --all "$dir"
+    ;;
+  floor-stat)
+    timed "$base" stat "$dir" "$prefix"
+    ;;
+  cli-back | floor-back)
+    # Both start from the folder a rename by morvelan-cli leaves, with its protocol.
+    "$cli" rename --yes --prefix "$prefix" --all "$dir" >/dev/null
+    if [ "$1" = cli-back ]; then
+      timed "$cli" back --yes "$dir"
+    else
+      timed "$base" back "$dir" "$prefix"
+    fi
+    expect_file "file_000000.dat" "back"
+    ;;
+  esac
+  wall[$1]+="$w " cpu[$1]+="$c "
+  printf '  %-18s %8.3f s  cpu %8.3f s\n' "$1" "$w" "$c"
+}
+
+# The jobs of a group, turned by the round's number so that each goes first in turn.
+group() {
+  local round=$1 count i
+  shift
+  local jobs=("$@")
+  count=${#jobs[@]}
+  for ((i = 0; i < count; i++)); do
+    job "${jobs[$(((i + round) % count))]}"
+  done
+}
+
+for ((round = 1; round <= rounds; round++)); do
+  echo "round $round"
+  group "$round" cli-rename floor-check-rename floor-rename
+  group "$round" cli-test floor-stat
+  group "$round" cli-back floor-back
+done
+rm -rf "$dir"
+echo "load after: $(uptime)"
+
+# median ARRAY A B: from ARRAY (wall or cpu), the medians over the rounds of A's seconds, of
+# B's, and of the ratio A / B of each round.
+median() {
+  local -n seconds=$1
+  awk -v a="${seconds[$2]}" -v b="${seconds[$3]}" '
+    function med(v, n,   i, j, t) {
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    BEGIN {
+      n = split(a, x, " "); split(b, y, " ")
+      for (i = 1; i <= n; i++) { r[i] = x[i] / (y[i] > 0 ? y[i] : 1e-6); p[i] = x[i]; q[i] = y[i] }
+      printf "%.3f s against %.3f s, ratio %.3f", med(p, n), med(q, n), med(r, n)
+    }'
+}
+
+report() {
+  echo "$1"
+  echo "  wall $(median wall "$2" "$3")"
+  echo "  cpu  $(median cpu "$2" "$3")"
+}
+echo "medians over $rounds rounds (the ratio is the median of each round's ratio):"
+report "rename --yes / fstatat + renameat2 floor (target: <= 1.10)" cli-rename floor-check-rename
+report "rename --yes / renameat2 loop alone (for reference)" cli-rename floor-rename
+report "test / fstatat floor (target: <= 1.15)" cli-test floor-stat
+report "back --yes / renameat2 loop giving the names back (no target set)" cli-back floor-back

@@ -1,70 +1,185 @@
-// The plain loops the command line's benchmark compares against, and the set-up it needs.
-// Names are read NUL-separated from standard input; the current folder is the files' one.
+// The plain loops bench/cli_rename.sh compares morvelan-cli with, the folders they work on,
+// and the stopwatch that times both. Every loop lists the folder (readdir) and works relative
+// to the folder's descriptor, one system call per name and step, as a floor to measure by.
 //
-//   cli_rename_baseline create N          creates file_000000.dat ... (N empty files) and
-//                                         writes their names, NUL-separated, to stdout
-//   cli_rename_baseline rename PREFIX     renameat2(name -> PREFIX + name, RENAME_NOREPLACE)
-//   cli_rename_baseline lstat PREFIX      lstat(PREFIX + name)
+//   cli_rename_baseline create DIR N          makes DIR with N empty files file_000000.dat ...
+//   cli_rename_baseline stat DIR PREFIX       fstatat(PREFIX + name) for every name: what a dry
+//                                             run must at least ask (is the new name free?)
+//   cli_rename_baseline check-rename DIR PREFIX
+//                                             the same loop of fstatat, then a loop of
+//                                             renameat2(name -> PREFIX + name, RENAME_NOREPLACE):
+//                                             the floor of check, then rename
+//   cli_rename_baseline rename DIR PREFIX     the loop of renameat2 alone
+//   cli_rename_baseline back DIR PREFIX       renameat2(PREFIX + name -> name, RENAME_NOREPLACE)
+//                                             for every name that begins with PREFIX
+//   cli_rename_baseline time COMMAND [ARG...] runs COMMAND with standard input and output on
+//                                             /dev/null and prints its wall-clock seconds, its
+//                                             processor seconds (user + system) and its exit
+//                                             status
+// The loops exit with 1 when any call did not do what was expected (a new name that exists,
+// a rename that failed).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
+#include <string_view>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> ReadNames() {
-    std::string input;
-    char buffer[1 << 16];
-    ssize_t got;
-    while ((got = ::read(STDIN_FILENO, buffer, sizeof buffer)) > 0) {
-        input.append(buffer, static_cast<std::size_t>(got));
+int OpenFolder(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
+        std::exit(2);
+    }
+    return fd;
+}
+
+// The names in the folder, in the order the file system lists them, without "." and "..".
+std::vector<std::string> ListNames(int folder) {
+    DIR* listing = ::fdopendir(::dup(folder));
+    if (listing == nullptr) {
+        std::perror("fdopendir");
+        std::exit(2);
     }
     std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start < input.size()) {
-        const std::size_t end = input.find('\0', start);
-        names.push_back(input.substr(start, end - start));
-        start = end == std::string::npos ? input.size() : end + 1;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.emplace_back(name);
+        }
     }
+    ::closedir(listing);
     return names;
+}
+
+int Create(const char* path, int count) {
+    if (::mkdir(path, 0755) != 0) {
+        std::fprintf(stderr, "%s: %s\n", path, std::strerror(errno));
+        return 2;
+    }
+    const int folder = OpenFolder(path);
+    for (int i = 0; i < count; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "file_%06d.dat", i);
+        const int fd = ::openat(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            std::fprintf(stderr, "%s: %s\n", name, std::strerror(errno));
+            return 2;
+        }
+        ::close(fd);
+    }
+    return 0;
+}
+
+// Every new name must be free.
+int StatNewNames(int folder, const std::vector<std::string>& names, const std::string& prefix) {
+    int failures = 0;
+    std::string target;
+    for (const std::string& name : names) {
+        target.assign(prefix).append(name);
+        struct stat st {};
+        failures += ::fstatat(folder, target.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+    }
+    return failures;
+}
+
+int RenameAll(int folder, const std::vector<std::string>& names, const std::string& prefix) {
+    int failures = 0;
+    std::string target;
+    for (const std::string& name : names) {
+        target.assign(prefix).append(name);
+        failures +=
+            ::renameat2(folder, name.c_str(), folder, target.c_str(), RENAME_NOREPLACE) != 0;
+    }
+    return failures;
+}
+
+int RenameBack(int folder, const std::vector<std::string>& names, const std::string& prefix) {
+    int failures = 0;
+    for (const std::string& name : names) {
+        if (name.compare(0, prefix.size(), prefix) == 0) {
+            failures += ::renameat2(folder, name.c_str(), folder, name.c_str() + prefix.size(),
+                                    RENAME_NOREPLACE) != 0;
+        }
+    }
+    return failures;
+}
+
+double Seconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+}
+
+int Time(char** command) {
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        std::perror("fork");
+        return 2;
+    }
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(null, STDOUT_FILENO);
+        ::execvp(command[0], command);
+        std::fprintf(stderr, "%s: %s\n", command[0], std::strerror(errno));
+        ::_exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (::wait4(child, &status, 0, &usage) != child) {
+        std::perror("wait4");
+        return 2;
+    }
+    timespec end{};
+    ::clock_gettime(CLOCK_MONOTONIC, &end);
+    const double wall = static_cast<double>(end.tv_sec - start.tv_sec) +
+                        static_cast<double>(end.tv_nsec - start.tv_nsec) / 1e9;
+    std::printf("%.4f %.4f %d\n", wall, Seconds(usage.ru_utime) + Seconds(usage.ru_stime),
+                WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
+    if (argc >= 3 && std::string_view(argv[1]) == "time") {
+        return Time(argv + 2);
+    }
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: see the first lines of cli_rename_baseline.cpp\n");
         return 2;
     }
-    const std::string mode = argv[1];
+    const std::string_view mode = argv[1];
     if (mode == "create") {
-        const int count = std::atoi(argv[2]);
-        for (int i = 0; i < count; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "file_%06d.dat", i);
-            const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL, 0644);
-            if (fd < 0) {
-                return 1;
-            }
-            ::close(fd);
-            std::fwrite(name, 1, std::strlen(name) + 1, stdout);
-        }
-        return 0;
+        return Create(argv[2], std::atoi(argv[3]));
     }
-    const std::string prefix = argv[2];
+    const int folder = OpenFolder(argv[2]);
+    const std::string prefix = argv[3];
+    const std::vector<std::string> names = ListNames(folder);
     int failures = 0;
-    for (const std::string& name : ReadNames()) {
-        const std::string target = prefix + name;
-        if (mode == "rename") {
-            failures += ::renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, target.c_str(),
-                                    RENAME_NOREPLACE) != 0;
-        } else {
-            struct stat st {};
-            failures += ::lstat(target.c_str(), &st) == 0;
-        }
+    if (mode == "stat") {
+        failures = StatNewNames(folder, names, prefix);
+    } else if (mode == "check-rename") {
+        failures = StatNewNames(folder, names, prefix);
+        failures += RenameAll(folder, names, prefix);
+    } else if (mode == "rename") {
+        failures = RenameAll(folder, names, prefix);
+    } else if (mode == "back") {
+        failures = RenameBack(folder, names, prefix);
+    } else {
+        std::fprintf(stderr, "unknown mode %s\n", argv[1]);
+        return 2;
     }
     return failures == 0 ? 0 : 1;
 }

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QImage>
 #include <QPixmap>
+#include <QTest>
+#include <QThread>
 
 #include "support/ui/form_fixture.h"
 
@@ -93,6 +96,36 @@ TEST_F(ProgressBarTest, ARunsPositionsMoveTheBarOnlyWhereItShowsAndPaintThroughT
             bar->setValue(kept);
         }
     }
+}
+
+// Rename and the rename back hand the event loop a round after every file: the bar is still
+// painted no more often than once per repaint interval, and the newest position is taken
+// when the run stops handing in positions.
+TEST_F(ProgressBarTest, ARunWithAnEventRoundPerFileRepaintsAtMostSixtyTimesASecond) {
+    form->show();
+    QApplication::processEvents();
+    TProgressBar* bar = form->ProgressBar1;
+    PaintCounter counter;
+    bar->installEventFilter(&counter);
+    // Fewer positions than pixels: every one of them moves the bar.
+    constexpr int kFiles = 100;
+    ASSERT_GT(bar->width(), 2 * kFiles);
+    bar->setMaximum(kFiles);
+    QApplication::processEvents();
+
+    counter.paints = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (int position = 1; position < kFiles; ++position) {
+        bar->SetPosition(position);
+        QApplication::processEvents();
+        QThread::msleep(2);
+    }
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(counter.paints, 2);
+    EXPECT_LE(counter.paints, elapsed / TProgressBar::kRepaintIntervalMs + 2)
+        << "in " << elapsed << " ms";
+    QTRY_COMPARE(bar->value(), kFiles - 1);
 }
 
 } // namespace
