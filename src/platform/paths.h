@@ -28,7 +28,9 @@ inline bool IsFolderPlusName(std::string_view path, std::string_view folder,
 
 // The folder, a '/' unless it ends in one already (an empty folder gives "/"), the name.
 inline std::string JoinPath(std::string_view folder, std::string_view name) {
-    std::string path(folder);
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder);
     if (path.empty() || path.back() != '/') {
         path.push_back('/');
     }
