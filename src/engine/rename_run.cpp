@@ -46,6 +46,7 @@ Attempt RenameOne(FileSystem& fs, const std::string& source, const FolderHandle&
     }
     const std::string target = folder.Join(newName);
     if (target == source) {
+        // Its own name, split otherwise: nothing to do, as long as the file is still there.
         return fs.EntryExists(source) ? Attempt{Outcome::Kept, {}} : Failed(ENOENT);
     }
     if (newName == oldName && fs.SameEntry(source, target)) {
