@@ -1,6 +1,7 @@
 // Fuzz target: any bytes survive the name codec unchanged, as text, through QString and
 // through the display conversion; valid UTF-8 decodes to the code points a plain decoder
-// of its own here finds; upper-casing never changes a text's length.
+// of its own here finds, and the counted length is the decoded one; upper-casing never
+// changes a text's length.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -64,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (const auto plain = StrictUtf8(bytes); plain && *plain != text) {
         std::abort();
     }
-    if (EncodeName(text) != bytes) {
+    if (EncodeName(text) != bytes || DecodedLength(bytes) != text.size()) {
         std::abort();
     }
     if (FromQString(ToQString(text)) != text) {

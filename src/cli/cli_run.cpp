@@ -47,7 +47,7 @@ Planned Plan(const CliRequest& request) {
         options.FillPattern = std::u32string(countText.size(), U'0');
     }
     TestRunObserver quiet;
-    planned.plan = PlanTestRun(options, planned.files.paths, listing.Rows, countText,
+    planned.plan = PlanTestRun(options, planned.files.paths, std::move(listing.Rows), countText,
                                SystemFileSystem(), quiet);
     return planned;
 }
@@ -70,10 +70,10 @@ std::map<std::string, std::string> MessagesByName(const std::vector<std::string>
     return byName;
 }
 
-std::string OldName(const TestRunResult& plan, std::size_t i) {
+const std::string& OldName(const TestRunResult& plan, std::size_t i) {
     return plan.Rows[2 * i];
 }
-std::string NewName(const TestRunResult& plan, std::size_t i) {
+const std::string& NewName(const TestRunResult& plan, std::size_t i) {
     return plan.Rows[2 * i + 1];
 }
 
@@ -139,8 +139,9 @@ void PrintPlan(const CliRequest& request, const TestRunResult& plan, int exitCod
         }
         return;
     }
+    std::string line;
     for (std::size_t i = 0; i < files; ++i) {
-        std::string line = OldName(plan, i);
+        line.assign(OldName(plan, i));
         line += kPairArrow;
         line += NewName(plan, i);
         PrintLine(line);
@@ -289,12 +290,18 @@ int RunRename(const CliRequest& request) {
 
     FileSystem& fs = SystemFileSystem();
     const std::string folder = FolderOf(files.front());
+    // Where no file is excluded, the protocol takes the rows as they are.
+    const bool anyExcluded =
+        std::find(plan.Excluded.begin(), plan.Excluded.end(), true) != plan.Excluded.end();
+    const std::vector<std::string> keptRows =
+        anyExcluded ? ProtocolRows(plan.Rows, plan.Excluded) : std::vector<std::string>();
+    const std::vector<std::string>& protocolRows = anyExcluded ? keptRows : plan.Rows;
     std::string protocolPath;
     if (request.options.ProtocolEnabled) {
         // The protocol is the way back: on disk before the first file changes its name.
         protocolPath = folder + ProtocolFileName;
         try {
-            WriteRenameProtocol(folder, ProtocolRows(plan.Rows, plan.Excluded), SystemClock(), fs);
+            WriteRenameProtocol(folder, protocolRows, SystemClock(), fs);
         } catch (const Failure& failure) {
             std::string text = failure.what();
             text += kProtocolNotWrittenStart;
@@ -311,8 +318,7 @@ int RunRename(const CliRequest& request) {
         ExecuteRenames(files, plan.Rows, plan.Excluded, fs, pacer, recorder);
     const int exitCode = result.Failures > 0 || result.Stopped ? kExitSomeFailed : kExitDone;
     if (result.Stopped && !protocolPath.empty()) {
-        ForgetUnreachedPairs(folder, protocolPath, ProtocolRows(plan.Rows, plan.Excluded),
-                             files.size() - result.Handled);
+        ForgetUnreachedPairs(folder, protocolPath, protocolRows, files.size() - result.Handled);
     }
     PrintRenames(request, plan, result, recorder, protocolPath, exitCode);
     return exitCode;

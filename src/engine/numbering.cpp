@@ -1,17 +1,32 @@
 // Number blocks, the capacity check and the rules of the two numbering fields.
 #include "engine/numbering.h"
 
+#include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <string>
 
 std::u32string MakeNumberBlock(std::u32string_view FillPattern, std::int32_t number) {
-    std::u32string text(FillPattern);
-    for (const char c : std::to_string(number)) {
-        text.push_back(static_cast<char32_t>(c));
-    }
+    std::u32string block;
+    AppendNumberBlock(block, FillPattern, number);
+    return block;
+}
+
+void AppendNumberBlock(std::u32string& out, std::u32string_view FillPattern, std::int32_t number) {
+    // The pattern followed by the decimal digits, of which the last (pattern length + 1)
+    // characters are kept.
+    char digits[std::numeric_limits<std::int32_t>::digits10 + 3];
+    const auto written = std::to_chars(std::begin(digits), std::end(digits), number);
+    const std::string_view decimal(digits, static_cast<std::size_t>(written.ptr - digits));
     const std::size_t width = FillPattern.size() + 1;
-    return text.substr(text.size() - width);
+    if (decimal.size() < width) {
+        out.append(FillPattern.substr(decimal.size() - 1));
+    }
+    const std::size_t from = decimal.size() > width ? decimal.size() - width : 0;
+    for (const char c : decimal.substr(from)) {
+        out.push_back(static_cast<char32_t>(c));
+    }
 }
 
 bool TooFewFillCharacters(std::u32string_view FillPattern, std::u32string_view fileCountText) {

@@ -11,6 +11,8 @@
 // The number in decimal appended to the pattern, cut to the last (pattern length + 1)
 // characters.
 std::u32string MakeNumberBlock(std::u32string_view FillPattern, std::int32_t number);
+// The same block appended to `out`.
+void AppendNumberBlock(std::u32string& out, std::u32string_view FillPattern, std::int32_t number);
 
 // True when the pattern has too few characters for the file count (given as the text of
 // the count label): pattern length < digits - 1.

@@ -65,8 +65,7 @@ std::int32_t StrToInt(std::u32string_view text) {
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
-BuilderInputs DeriveBuilderInputs(const TRenameOptions& options, std::u32string_view oldName,
-                                  std::int32_t runningNumber) {
+BuilderInputs CommonBuilderInputs(const TRenameOptions& options) {
     BuilderInputs in;
     in.SkipFromLeft = options.SkipFromLeft;
     if (options.ReplaceEnabled) {
@@ -103,11 +102,27 @@ BuilderInputs DeriveBuilderInputs(const TRenameOptions& options, std::u32string_
     if (options.NumberingEnabled) {
         in.Flags |= bfDelete;
         in.SkipCount = StrToInt(options.SkipCount);
-        // Everything but the kept tail (or head) goes; an absurd skip count must not wrap.
-        in.DeleteCount =
-            Saturate(static_cast<std::int64_t>(oldName.size()) - std::int64_t{in.SkipCount});
-        in.Prefix = options.PrefixText + MakeNumberBlock(options.FillPattern, runningNumber);
+        in.Prefix = options.PrefixText;
         in.Keyword.clear();
     }
+    return in;
+}
+
+void FileBuilderInputs(const TRenameOptions& options, std::u32string_view oldName,
+                       std::int32_t runningNumber, BuilderInputs& perFile) {
+    if (!options.NumberingEnabled) {
+        return;
+    }
+    // Everything but the kept tail (or head) goes; an absurd skip count must not wrap.
+    perFile.DeleteCount =
+        Saturate(static_cast<std::int64_t>(oldName.size()) - std::int64_t{perFile.SkipCount});
+    perFile.Prefix.resize(options.PrefixText.size());
+    AppendNumberBlock(perFile.Prefix, options.FillPattern, runningNumber);
+}
+
+BuilderInputs DeriveBuilderInputs(const TRenameOptions& options, std::u32string_view oldName,
+                                  std::int32_t runningNumber) {
+    BuilderInputs in = CommonBuilderInputs(options);
+    FileBuilderInputs(options, oldName, runningNumber, in);
     return in;
 }

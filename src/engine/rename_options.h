@@ -68,3 +68,11 @@ std::int32_t StrToInt(std::u32string_view text);
 // (replace, prefix, insert, keyword, the two ignore-case flags, search, delete, numbering).
 BuilderInputs DeriveBuilderInputs(const TRenameOptions& options, std::u32string_view oldName,
                                   std::int32_t runningNumber);
+
+// The same in two halves, for a run over many files: what the option texts give every file
+// alike (read once; throws ConvertError as DeriveBuilderInputs does), and then, per file,
+// what numbering takes from the old name's length and the running number. `perFile` must
+// start as a copy of `common` and is updated in place, reusing its buffers.
+BuilderInputs CommonBuilderInputs(const TRenameOptions& options);
+void FileBuilderInputs(const TRenameOptions& options, std::u32string_view oldName,
+                       std::int32_t runningNumber, BuilderInputs& perFile);

@@ -28,17 +28,28 @@ Attempt Failed(int error) {
 }
 
 // Gives one file its new name (a bare name in `folder`), never replacing another file.
-Attempt RenameOne(FileSystem& fs, const std::string& source, const std::string& folder,
+Attempt RenameOne(FileSystem& fs, const std::string& source, const FolderHandle& folder,
                   const std::string& newName) {
     if (newName.empty()) {
         return {Outcome::Failed, std::string(kEmptyNewNameReason), ENOENT};
     }
-    const std::string target = folder + newName;
+    const std::string_view oldName = BareNameView(source);
+    if (IsFolderPlusName(source, folder.Path(), oldName)) {
+        // Loaded from the folder itself: both names relative to it.
+        const std::string from(oldName);
+        if (from == newName) {
+            // Its own name: nothing to do, as long as the file is still there.
+            return fs.EntryExistsAt(folder, from) ? Attempt{Outcome::Kept, {}} : Failed(ENOENT);
+        }
+        const int error = RenameNoReplaceRespelling(fs, folder, from, newName);
+        return error == 0 ? Attempt{Outcome::Renamed, {}} : Failed(error);
+    }
+    const std::string target = folder.Join(newName);
     if (target == source) {
-        // Its own name: nothing to do, as long as the file is still there.
+        // Its own name, split otherwise: nothing to do, as long as the file is still there.
         return fs.EntryExists(source) ? Attempt{Outcome::Kept, {}} : Failed(ENOENT);
     }
-    if (newName == BareName(source) && fs.SameEntry(source, target)) {
+    if (newName == oldName && fs.SameEntry(source, target)) {
         // Its own name too, the file merely loaded through a linked folder.
         return {Outcome::Kept, {}};
     }
@@ -53,13 +64,14 @@ RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
                                const std::vector<bool>& excluded, FileSystem& fs, Pacer& pacer,
                                RenameRunObserver& observer) {
     RenameRunResult result;
-    const std::string folder = fs.CurrentFolder();
+    const FolderHandle folder(fs, fs.CurrentFolder());
+    static const std::string noName;
     observer.ProgressMaximum(static_cast<int>(selectedFiles.size()));
     for (std::size_t i = 0; i < selectedFiles.size(); ++i) {
         observer.ProgressPosition(static_cast<int>(i));
         const std::string& source = selectedFiles[i];
         const std::size_t newRow = 2 * i + 1;
-        const std::string newName = newRow < rows.size() ? rows[newRow] : std::string();
+        const std::string& newName = newRow < rows.size() ? rows[newRow] : noName;
 
         if (IsExcluded(excluded, i)) {
             ++result.Failures;
@@ -88,7 +100,7 @@ RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
     observer.ProgressPosition(0);
     // The new names are made durable before anyone is told they exist. A failing sync has
     // nothing left to undo, so it is not reported.
-    fs.SyncFolder(folder);
+    fs.SyncFolder(folder.Path());
     return result;
 }
 

@@ -2,6 +2,7 @@
 #include "engine/test_run.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "engine/build_new_name.h"
 #include "engine/duplicate_scan.h"
@@ -60,13 +61,34 @@ std::u32string StartNumberTextForRun(std::u32string_view startNumberText) {
 }
 
 std::u32string BareNewName(std::u32string_view newName) {
-    const auto pos = newName.find_last_of(U'/');
-    return std::u32string(pos == std::u32string_view::npos ? newName : newName.substr(pos + 1));
+    return std::u32string(BareNewNameView(newName));
 }
+
+std::u32string_view BareNewNameView(std::u32string_view newName) {
+    const auto pos = newName.find_last_of(U'/');
+    return pos == std::u32string_view::npos ? newName : newName.substr(pos + 1);
+}
+
+namespace {
+
+// What the run reads from the option texts, read once where the first file needs it (a
+// field that holds no number fails the run there, in the order the checks read them).
+struct RunReading {
+    explicit RunReading(const TRenameOptions& options)
+        : skip(StrToInt(options.SkipCount)),
+          remove(options.NumberingEnabled ? 0 : StrToInt(options.DeleteCount)),
+          inputs(CommonBuilderInputs(options)) {}
+
+    std::int32_t skip;
+    std::int32_t remove;
+    BuilderInputs inputs; // the same for every file but numbering's part (FileBuilderInputs)
+};
+
+} // namespace
 
 TestRunResult PlanTestRun(const TRenameOptions& options,
                           const std::vector<std::string>& selectedFiles,
-                          const std::vector<std::string>& rows, std::u32string_view fileCountText,
+                          std::vector<std::string> rows, std::u32string_view fileCountText,
                           FileSystem& fs, TestRunObserver& observer) {
     TestRunResult result;
     if (NoNamesLoaded(rows)) {
@@ -80,7 +102,7 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
     std::int32_t runningNumber = StrToInt(result.StartNumberText);
 
     const std::size_t fileCount = selectedFiles.size();
-    result.Rows = rows;
+    result.Rows = std::move(rows);
     if (result.Rows.size() < 2 * fileCount) {
         result.Rows.resize(2 * fileCount);
     }
@@ -92,23 +114,26 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
         errors.emplace_back(kTooFewFillCharactersRunLine);
     }
 
-    const std::string folder = fs.CurrentFolder();
-    const long nameMax = fs.NameMax(folder);
+    const FolderHandle folder(fs, fs.CurrentFolder());
+    const long nameMax = fs.NameMax(folder.Path());
+    const bool oldNameCanBeTooShort = !options.NumberingEnabled;
+    std::optional<RunReading> reading;
+    std::u32string oldName;
+    std::u32string newName;
     for (std::size_t i = 0; i < fileCount; ++i) {
         observer.ProgressPosition(static_cast<int>(i));
-        const std::string oldBytes = BareName(selectedFiles[i]);
-        const std::u32string oldName = DecodeName(oldBytes);
+        if (!reading) {
+            reading.emplace(options);
+        }
+        const std::string& source = selectedFiles[i];
+        const std::string_view oldBytes = BareNameView(source);
+        DecodeNameInto(oldBytes, oldName);
         const auto oldLength = static_cast<std::int64_t>(oldName.size());
 
-        if (!options.NumberingEnabled) {
-            const std::int64_t skip = StrToInt(options.SkipCount);
-            const std::int64_t remove = StrToInt(options.DeleteCount);
-            if (oldLength < skip + remove) {
-                AddPair(errors, oldBytes, kNameTooShortMessage);
-            }
+        if (oldNameCanBeTooShort && oldLength < std::int64_t{reading->skip} + reading->remove) {
+            AddPair(errors, std::string(oldBytes), kNameTooShortMessage);
         }
-        const std::int32_t skip = StrToInt(options.SkipCount);
-        if (skip >= kShortSkipMin && skip <= kShortSkipMax) {
+        if (reading->skip >= kShortSkipMin && reading->skip <= kShortSkipMax) {
             if (ExtensionLength(oldName) == kWatchedExtensionLength) {
                 result.HintText = kHintExtension;
             }
@@ -119,39 +144,43 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
         }
         if (options.SearchEnabled &&
             options.SearchWord.size() > static_cast<std::size_t>(oldLength)) {
-            AddPair(errors, oldBytes, kSearchWordTooLongMessage);
+            AddPair(errors, std::string(oldBytes), kSearchWordTooLongMessage);
         }
-        const BuilderInputs inputs = DeriveBuilderInputs(options, oldName, runningNumber);
+        BuilderInputs& inputs = reading->inputs;
+        FileBuilderInputs(options, oldName, runningNumber, inputs);
         if (options.NumberingEnabled && inputs.SkipCount < kNumberingMinSkip) {
             result.HintText = kHintNumberingSkip;
         }
 
-        std::u32string newName = oldName;
+        newName = oldName;
         if (oldBytes != ProtocolFileName) {
-            newName = BuildNewName(inputs, oldName);
+            BuildNewName(inputs.Replacement, inputs.SearchWord, inputs.Prefix, inputs.Keyword,
+                         inputs.InsertText, newName, inputs.Flags, inputs.SkipCount,
+                         inputs.DeleteCount, inputs.SkipFromLeft);
         }
-        const std::string bareBytes = EncodeName(BareNewName(newName));
+        std::string& bareBytes = result.Rows[2 * i + 1];
+        EncodeNameInto(BareNewNameView(newName), bareBytes);
         if (newName != oldName) {
             runningNumber = NextRunningNumber(runningNumber, oldName, newName);
             // Where letter case is ignored, a new spelling finds the file itself: no clash.
-            const std::string target = folder + bareBytes;
-            if (!bareBytes.empty() && !HasNul(bareBytes) && fs.EntryExists(target) &&
-                !IsOtherSpellingOfItself(fs, selectedFiles[i], target)) {
+            if (!bareBytes.empty() && !HasNul(bareBytes) && fs.EntryExistsAt(folder, bareBytes) &&
+                !(IsFolderPlusName(source, folder.Path(), oldBytes)
+                      ? IsOtherSpellingOfItself(fs, folder, std::string(oldBytes), bareBytes)
+                      : IsOtherSpellingOfItself(fs, source, folder.Join(bareBytes)))) {
                 AddPair(errors, bareBytes, kNameExistsMessage);
             }
             if (nameMax > 0 && bareBytes.size() > static_cast<std::size_t>(nameMax)) {
-                AddPair(errors, oldBytes, NameTooLongMessage(nameMax));
+                AddPair(errors, std::string(oldBytes), NameTooLongMessage(nameMax));
             }
         }
         if (HasLineBreak(oldBytes) || HasLineBreak(bareBytes)) {
-            AddPair(errors, oldBytes, kLineBreakMessage);
+            AddPair(errors, std::string(oldBytes), kLineBreakMessage);
             result.Excluded[i] = true;
         }
         if (HasNul(bareBytes)) {
-            AddPair(errors, oldBytes, kNulMessage);
+            AddPair(errors, std::string(oldBytes), kNulMessage);
             result.Excluded[i] = true;
         }
-        result.Rows[2 * i + 1] = bareBytes;
     }
     observer.NamesDone(result);
 

@@ -81,6 +81,7 @@ std::u32string StartNumberTextForRun(std::u32string_view startNumberText);
 // dropped, so no text typed into an option can move a file elsewhere. Every other
 // character, ':' and '\' too, is an ordinary character of a name.
 std::u32string BareNewName(std::u32string_view newName);
+std::u32string_view BareNewNameView(std::u32string_view newName);
 
 // Runs the checks and computes the new names. `selectedFiles` are the loaded files' full
 // paths, `rows` the name list as it is, `fileCountText` the file count label's text;
@@ -88,5 +89,5 @@ std::u32string BareNewName(std::u32string_view newName);
 // field that is no integer throws ConvertError.
 TestRunResult PlanTestRun(const TRenameOptions& options,
                           const std::vector<std::string>& selectedFiles,
-                          const std::vector<std::string>& rows, std::u32string_view fileCountText,
+                          std::vector<std::string> rows, std::u32string_view fileCountText,
                           FileSystem& fs, TestRunObserver& observer);

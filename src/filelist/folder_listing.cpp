@@ -10,13 +10,38 @@
 #include "platform/name_codec.h"
 #include "platform/paths.h"
 
-std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
+namespace {
+
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+char FoldedAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// What QString's case-insensitive comparison answers for two ASCII names (it folds A-Z to
+// a-z and compares the code units, then the lengths), without making the two QStrings.
+int CompareAsciiIgnoringCase(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t k = 0; k < common; ++k) {
+        const int diff = FoldedAscii(a[k]) - FoldedAscii(b[k]);
+        if (diff != 0) {
+            return diff;
+        }
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Calls `visit(name, isFolder)` for every entry but the hidden ones; false when the folder
+// cannot be read.
+template <class Visit> bool ReadEntries(const std::string& folder, Visit visit) {
     std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.c_str()), ::closedir);
     if (!dir) {
-        return std::nullopt;
+        return false;
     }
     const int fd = ::dirfd(dir.get());
-    std::vector<FolderEntry> entries;
     while (const dirent* entry = ::readdir(dir.get())) {
         const std::string_view name(entry->d_name);
         if (name.empty() || name.front() == '.') { // hidden, and "." and ".."
@@ -27,30 +52,81 @@ std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
             struct stat st {};
             folderEntry = ::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
         }
-        entries.push_back({std::string(name), BytesToQString(name), folderEntry});
+        visit(name, folderEntry);
     }
-    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
-        if (a.folder != b.folder) {
-            return a.folder;
-        }
-        if (const int c = a.text.compare(b.text, Qt::CaseInsensitive); c != 0) {
-            return c < 0;
-        }
-        return a.bytes < b.bytes;
-    });
+    return true;
+}
+
+// The order among names: without regard to case, the bytes settling ties. The text is
+// compared only where a name is not plain ASCII.
+bool NameBefore(std::string_view a, std::string_view b, const QString& aText, const QString& bText,
+                bool allAscii) {
+    const int c =
+        allAscii ? CompareAsciiIgnoringCase(a, b) : aText.compare(bText, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+}
+
+} // namespace
+
+std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
+    std::vector<FolderEntry> entries;
+    bool allAscii = true;
+    if (!ReadEntries(folder, [&](std::string_view name, bool isFolder) {
+            allAscii = allAscii && IsAscii(name);
+            entries.push_back({std::string(name), BytesToQString(name), isFolder});
+        })) {
+        return std::nullopt;
+    }
+    std::sort(entries.begin(), entries.end(),
+              [allAscii](const FolderEntry& a, const FolderEntry& b) {
+                  if (a.folder != b.folder) {
+                      return a.folder;
+                  }
+                  return NameBefore(a.bytes, b.bytes, a.text, b.text, allAscii);
+              });
     return entries;
 }
 
 std::optional<std::vector<std::string>> FilesOfFolder(const std::string& folder) {
-    std::optional<std::vector<FolderEntry>> entries = ListFolder(folder);
-    if (!entries) {
+    // The full paths are made as the folder is read and sorted by their names; a file's
+    // text is made only when some name is not plain ASCII.
+    std::vector<std::string> files;
+    bool allAscii = true;
+    if (!ReadEntries(folder, [&](std::string_view name, bool isFolder) {
+            if (!isFolder) {
+                allAscii = allAscii && IsAscii(name);
+                files.push_back(JoinPath(folder, name));
+            }
+        })) {
         return std::nullopt;
     }
-    std::vector<std::string> files;
-    for (const FolderEntry& entry : *entries) {
-        if (!entry.folder) {
-            files.push_back(JoinPath(folder, entry.bytes));
-        }
+    const std::size_t nameStart = JoinPath(folder, "").size();
+    const auto nameOf = [nameStart](const std::string& path) {
+        return std::string_view(path).substr(nameStart);
+    };
+    if (allAscii) {
+        const QString none;
+        std::sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) {
+            return NameBefore(nameOf(a), nameOf(b), none, none, true);
+        });
+        return files;
     }
-    return files;
+    std::vector<QString> texts;
+    texts.reserve(files.size());
+    for (const std::string& path : files) {
+        texts.push_back(BytesToQString(nameOf(path)));
+    }
+    std::vector<std::size_t> order(files.size());
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        order[k] = k;
+    }
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return NameBefore(nameOf(files[a]), nameOf(files[b]), texts[a], texts[b], false);
+    });
+    std::vector<std::string> sorted;
+    sorted.reserve(files.size());
+    for (const std::size_t k : order) {
+        sorted.push_back(std::move(files[k]));
+    }
+    return sorted;
 }

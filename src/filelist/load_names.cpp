@@ -8,12 +8,12 @@ NameListing ListNames(const std::vector<std::string>& files, std::string_view pr
     NameListing listing;
     listing.Rows.reserve(files.size() * 2);
     listing.ShortestName = kShortestNameStart;
-    std::size_t shortestLength = DecodeName(listing.ShortestName).size();
+    std::size_t shortestLength = DecodedLength(listing.ShortestName);
     for (const std::string& path : files) {
         std::string name = BareName(path);
         ++listing.Count;
         if (name != protocolFileName) {
-            const std::size_t length = DecodeName(name).size();
+            const std::size_t length = DecodedLength(name);
             if (length < shortestLength) {
                 shortestLength = length;
                 listing.ShortestName = name;

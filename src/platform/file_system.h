@@ -4,12 +4,40 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
+
+class FileSystem;
 
 // An empty file a rename made under a free name so that nobody else takes the name.
 struct Reservation {
     dev_t device = 0;
     ino_t inode = 0;
+};
+
+// A folder held open for one run, so that the calls on its entries take names relative to
+// it and the kernel does not walk the whole path again for every file. A name given with
+// it is joined to Path() where a call needs a path, so `Path() + name` is always the entry
+// meant; the default handle has an empty path, and its names are whole paths.
+class FolderHandle {
+  public:
+    FolderHandle() = default;
+    // `path` ends in '/'. Opened only where the file system offers folder-relative calls
+    // (the real one does); otherwise every call goes by the joined path.
+    FolderHandle(FileSystem& fs, std::string path);
+    ~FolderHandle();
+    FolderHandle(const FolderHandle&) = delete;
+    FolderHandle& operator=(const FolderHandle&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // The open folder, or -1: the names are resolved through Path().
+    int Fd() const { return fd_; }
+    // Path() + name.
+    std::string Join(std::string_view name) const;
+
+  private:
+    std::string path_;
+    int fd_ = -1;
 };
 
 class FileSystem {
@@ -66,6 +94,19 @@ class FileSystem {
     // The longest name, in bytes, that the file system of this folder takes
     // (pathconf _PC_NAME_MAX), or -1 when it names no limit or cannot be asked.
     virtual long NameMax(const std::string& folder);
+
+    // The same calls on entries of a folder held open (FolderHandle): each of them asks the
+    // same as its path form with `folder.Join(name)`, which is what they do unless a file
+    // system overrides them (the real one uses the folder-relative system calls), so a
+    // test's file system that changes a path form sees these calls too.
+    // An open folder (O_PATH|O_DIRECTORY) for FolderHandle, or -1 where the calls go by path.
+    virtual int OpenFolder(const std::string& folder);
+    virtual bool EntryExistsAt(const FolderHandle& folder, const std::string& name);
+    virtual bool SameEntryAt(const FolderHandle& folder, const std::string& a,
+                             const std::string& b);
+    virtual bool NameListedAt(const FolderHandle& folder, const std::string& name);
+    virtual int RenameNoReplaceAt(const FolderHandle& folder, const std::string& from,
+                                  const std::string& to);
 };
 
 // True for the answers of a file system to a call or flag it does not offer at all (EINVAL,

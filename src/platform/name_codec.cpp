@@ -69,6 +69,12 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 std::u32string DecodeName(std::string_view bytes) {
     std::u32string out;
+    DecodeNameInto(bytes, out);
+    return out;
+}
+
+void DecodeNameInto(std::string_view bytes, std::u32string& out) {
+    out.clear();
     out.reserve(bytes.size());
     std::size_t i = 0;
     while (i < bytes.size()) {
@@ -82,11 +88,28 @@ std::u32string DecodeName(std::string_view bytes) {
             i += len;
         }
     }
-    return out;
+}
+
+std::size_t DecodedLength(std::string_view bytes) {
+    std::size_t length = 0;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        char32_t cp = 0;
+        const std::size_t len = ValidSequence(bytes, i, cp);
+        i += len == 0 ? 1 : len;
+        ++length;
+    }
+    return length;
 }
 
 std::string EncodeName(std::u32string_view text) {
     std::string out;
+    EncodeNameInto(text, out);
+    return out;
+}
+
+void EncodeNameInto(std::u32string_view text, std::string& out) {
+    out.clear();
     out.reserve(text.size());
     for (char32_t cp : text) {
         if (cp >= kByteStandInBase + 0x80 && cp <= kByteStandInBase + 0xFF) {
@@ -95,7 +118,6 @@ std::string EncodeName(std::u32string_view text) {
             AppendUtf8(out, cp);
         }
     }
-    return out;
 }
 
 std::u32string U32(std::string_view utf8) {

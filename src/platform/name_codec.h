@@ -13,6 +13,13 @@ std::u32string DecodeName(std::string_view bytes);
 // Text back to bytes; U+DC80..U+DCFF become the raw byte they stand for.
 std::string EncodeName(std::u32string_view text);
 
+// The same two into a string the caller keeps (its old content is replaced), so that a
+// loop over many names reuses one buffer.
+void DecodeNameInto(std::string_view bytes, std::u32string& out);
+void EncodeNameInto(std::u32string_view text, std::string& out);
+// The number of characters DecodeName gives, without making the text.
+std::size_t DecodedLength(std::string_view bytes);
+
 // Plain UTF-8 text (program literals) to code points.
 std::u32string U32(std::string_view utf8);
 

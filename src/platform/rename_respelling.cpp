@@ -25,37 +25,48 @@ std::string PassageName(const std::string& folder) {
 
 } // namespace
 
-bool IsOtherSpellingOfItself(FileSystem& fs, const std::string& from, const std::string& to) {
+bool IsOtherSpellingOfItself(FileSystem& fs, const FolderHandle& folder, const std::string& from,
+                             const std::string& to) {
     if (from == to || FolderOf(from) != FolderOf(to)) {
         return false;
     }
     const std::u32string fromName = DecodeName(BareName(from));
     const std::u32string toName = DecodeName(BareName(to));
-    return UpperSimple(fromName) == UpperSimple(toName) && fs.EntryExists(from) &&
-           fs.EntryExists(to) && !fs.NameListed(to);
+    return UpperSimple(fromName) == UpperSimple(toName) && fs.EntryExistsAt(folder, from) &&
+           fs.EntryExistsAt(folder, to) && !fs.NameListedAt(folder, to);
 }
 
-int RenameNoReplaceRespelling(FileSystem& fs, const std::string& from, const std::string& to) {
-    const int error = fs.RenameNoReplace(from, to);
+int RenameNoReplaceRespelling(FileSystem& fs, const FolderHandle& folder, const std::string& from,
+                              const std::string& to) {
+    const int error = fs.RenameNoReplaceAt(folder, from, to);
     if (error != EEXIST || from == to ||
-        !(fs.SameEntry(from, to) || IsOtherSpellingOfItself(fs, from, to))) {
+        !(fs.SameEntryAt(folder, from, to) || IsOtherSpellingOfItself(fs, folder, from, to))) {
         return error;
     }
-    const std::string folder = FolderOf(from);
+    const std::string passageFolder = FolderOf(from);
     for (int attempt = 0; attempt < kPassageAttempts; ++attempt) {
-        const std::string passage = PassageName(folder);
-        const int away = fs.RenameNoReplace(from, passage);
+        const std::string passage = PassageName(passageFolder);
+        const int away = fs.RenameNoReplaceAt(folder, from, passage);
         if (away == EEXIST) {
             continue;
         }
         if (away != 0) {
             return away;
         }
-        const int there = fs.RenameNoReplace(passage, to);
+        const int there = fs.RenameNoReplaceAt(folder, passage, to);
         if (there != 0) {
-            fs.RenameNoReplace(passage, from);
+            fs.RenameNoReplaceAt(folder, passage, from);
         }
         return there;
     }
     return error;
+}
+
+// Whole paths are names for a handle with no folder.
+bool IsOtherSpellingOfItself(FileSystem& fs, const std::string& from, const std::string& to) {
+    return IsOtherSpellingOfItself(fs, FolderHandle(), from, to);
+}
+
+int RenameNoReplaceRespelling(FileSystem& fs, const std::string& from, const std::string& to) {
+    return RenameNoReplaceRespelling(fs, FolderHandle(), from, to);
 }

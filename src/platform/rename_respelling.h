@@ -8,6 +8,7 @@
 #include <string_view>
 
 class FileSystem;
+class FolderHandle;
 
 // The fresh name in the file's folder that a respelled file passes through starts with
 // this, followed by the process id and a counter.
@@ -26,3 +27,9 @@ bool IsOtherSpellingOfItself(FileSystem& fs, const std::string& from, const std:
 // another file have taken that name in the meantime, the file keeps the fresh name).
 // Returns 0 or the error number.
 int RenameNoReplaceRespelling(FileSystem& fs, const std::string& from, const std::string& to);
+
+// The same two, for names in a folder held open (`folder.Join(name)` is the path meant).
+bool IsOtherSpellingOfItself(FileSystem& fs, const FolderHandle& folder, const std::string& from,
+                             const std::string& to);
+int RenameNoReplaceRespelling(FileSystem& fs, const FolderHandle& folder, const std::string& from,
+                              const std::string& to);

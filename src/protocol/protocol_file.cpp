@@ -222,8 +222,14 @@ std::string ProtocolHeading(Clock& clock) {
 
 void WriteRenameProtocol(const std::string& folder, const std::vector<std::string>& rows,
                          Clock& clock, FileSystem& fs) {
+    const std::string heading = ProtocolHeading(clock);
+    std::size_t size = heading.size() + kSignatureLine.size() + 2 * kLineEnd.size();
+    for (const std::string& row : rows) {
+        size += row.size() + kLineEnd.size();
+    }
     std::string block;
-    AppendLine(block, ProtocolHeading(clock));
+    block.reserve(size);
+    AppendLine(block, heading);
     AppendLine(block, kSignatureLine);
     for (const std::string& row : rows) {
         AppendLine(block, row);

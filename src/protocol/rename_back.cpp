@@ -43,27 +43,28 @@ PairRefusal RefusedPair(const std::string& current, const std::string& earlier) 
     return PairRefusal::None;
 }
 
-bool GiveNameBack(FileSystem& fs, const std::string& workingFolder, const std::string& current,
+bool GiveNameBack(FileSystem& fs, const FolderHandle& folder, const std::string& current,
                   const std::string& earlier) {
     if (RefusedPair(current, earlier) != PairRefusal::None) {
         return false;
     }
     if (current == earlier) {
-        return fs.EntryExists(workingFolder + current);
+        return fs.EntryExistsAt(folder, current);
     }
-    return RenameNoReplaceRespelling(fs, workingFolder + current, workingFolder + earlier) == 0;
+    return RenameNoReplaceRespelling(fs, folder, current, earlier) == 0;
 }
 
 bool WalkRenameBack(const std::vector<std::string>& lines, const std::string& workingFolder,
                     FileSystem& fs, Pacer& pacer, RenameBackProgress& progress,
                     std::vector<std::string>& failures) {
     const int count = static_cast<int>(lines.size());
+    const FolderHandle folder(fs, workingFolder);
     progress.SetMaximum(count);
     for (int j = count - 1; j >= 0; --j) {
         if (j % 2 == 1) {
             const std::string& current = lines[static_cast<std::size_t>(j)];
             const std::string& earlier = lines[static_cast<std::size_t>(j - 1)];
-            const bool restored = GiveNameBack(fs, workingFolder, current, earlier);
+            const bool restored = GiveNameBack(fs, folder, current, earlier);
             if (!restored) {
                 failures.push_back(current);
                 failures.push_back(earlier);

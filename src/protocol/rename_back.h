@@ -9,6 +9,7 @@
 
 class Clock;
 class FileSystem;
+class FolderHandle;
 class Pacer;
 
 // Told how far the walk over the lines has come (the window's progress bar).
@@ -69,10 +70,11 @@ enum class PairRefusal {
 };
 PairRefusal RefusedPair(const std::string& current, const std::string& earlier);
 
-// Gives the file named `current` its name `earlier` back in workingFolder, never replacing a
-// file. A pair naming the same file twice is its own name already: done, as long as the
-// file is there. False when the pair is refused or the rename fails.
-bool GiveNameBack(FileSystem& fs, const std::string& workingFolder, const std::string& current,
+// Gives the file named `current` its name `earlier` back in the working folder (held open for
+// the walk), never replacing a file. A pair naming the same file twice is its own name
+// already: done, as long as the file is there. False when the pair is refused or the rename
+// fails.
+bool GiveNameBack(FileSystem& fs, const FolderHandle& folder, const std::string& current,
                   const std::string& earlier);
 
 // The walk of RenameBack alone: pairs from the last line to the first, with progress, one

@@ -16,17 +16,16 @@ PairVerdict FromRefusal(PairRefusal refusal) {
 // The folder as it would be after the pairs tried so far.
 class ImaginedFolder {
   public:
-    ImaginedFolder(const std::string& folder, FileSystem& fs) : folder_(folder), fs_(fs) {}
+    ImaginedFolder(const std::string& folder, FileSystem& fs) : folder_(fs, folder), fs_(fs) {}
 
     bool Has(const std::string& name) {
         const auto it = changed_.find(name);
-        return it != changed_.end() ? it->second : fs_.EntryExists(folder_ + name);
+        return it != changed_.end() ? it->second : fs_.EntryExistsAt(folder_, name);
     }
     // The same file under two spellings (a folder that ignores letter case), as long as
     // neither name was touched by an earlier pair.
     bool SameFile(const std::string& a, const std::string& b) {
-        return !changed_.contains(a) && !changed_.contains(b) &&
-               fs_.SameEntry(folder_ + a, folder_ + b);
+        return !changed_.contains(a) && !changed_.contains(b) && fs_.SameEntryAt(folder_, a, b);
     }
     void Move(const std::string& from, const std::string& to) {
         changed_[from] = false;
@@ -34,7 +33,7 @@ class ImaginedFolder {
     }
 
   private:
-    const std::string& folder_;
+    const FolderHandle folder_;
     FileSystem& fs_;
     std::unordered_map<std::string, bool> changed_;
 };

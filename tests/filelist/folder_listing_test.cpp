@@ -1,6 +1,8 @@
 // The open dialog's order of a folder, which --all of the command line loads in as well.
 #include "filelist/folder_listing.h"
 
+#include <QString>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -35,6 +37,36 @@ TEST(FolderListing, FoldersFirstThenNamesWithoutRegardToCaseHiddenOnesLeftOut) {
               (std::vector<std::string>{dir / "a.TXT", dir / "B.txt", dir / "b.txt", dir / "x\xFF",
                                         dir / "Ärger"}));
     EXPECT_FALSE(ListFolder(dir / "fehlt"));
+}
+
+// Plain ASCII names are ordered without making their texts; the order must stay the one the
+// texts give, also for the characters between 'Z' and 'a' and for names that differ in
+// length or only in case, whether or not another name of the folder is not ASCII.
+TEST(FolderListing, AsciiNamesKeepTheOrderOfTheirTexts) {
+    const std::vector<std::string> ascii = {
+        "Zebra",  "zebra", "_under", "[klammer", "`gravis", "{geschweift", "^dach", "\\strich",
+        "a",      "A",     "ab",     "aB",       "Ab",      "a b",         "a~",    "a-",
+        "~tilde", "0null", "9neun",  "@at",      "Z",       "z_",          "Z_",    "zZ",
+    };
+    for (const bool withUmlaut : {false, true}) {
+        TempDir dir;
+        std::vector<std::string> names = ascii;
+        if (withUmlaut) {
+            names.push_back("\xC3\x84rger");
+        }
+        for (const std::string& name : names) {
+            dir.Touch(name);
+        }
+        std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+            const int c = QString::fromUtf8(a).compare(QString::fromUtf8(b), Qt::CaseInsensitive);
+            return c != 0 ? c < 0 : a < b;
+        });
+        std::vector<std::string> expected;
+        for (const std::string& name : names) {
+            expected.push_back(dir / name);
+        }
+        EXPECT_EQ(FilesOfFolder(dir.Path()), expected) << withUmlaut;
+    }
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // A whole Rename on a real folder: plan, renames, protocol block; then a second run in the
 // same folder that loads the protocol file too.
+#include <cerrno>
 #include <gtest/gtest.h>
 
 #include "engine/rename_run.h"
 #include "engine/test_run.h"
 #include "platform/file_system.h"
 #include "protocol/protocol_file.h"
+#include "protocol/rename_back.h"
 #include "support/fixed_clock.h"
+#include "support/forwarding_file_system.h"
 #include "support/recording_pacer.h"
 #include "support/temp_dir.h"
 
@@ -100,6 +103,73 @@ TEST_F(RenameWithProtocol, NameWithALineBreakIsLeftOutOfTheBlock) {
     const auto lines = ReadProtocolLines(dir / "Morvelan.KQ");
     EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
               (std::vector<std::string>{"a.jpg", "n_a.jpg"}));
+}
+
+// A file system that knows only whole paths (as most test doubles do) still sees every
+// call of TEST, Rename and the rename back, with the very paths, and what it answers counts.
+TEST_F(RenameWithProtocol, AFileSystemOfPathsSeesEveryCallOfTheRunAndTheWayBack) {
+    class PathLog : public ForwardingFileSystem {
+      public:
+        bool EntryExists(const std::string& path) override {
+            calls.push_back("exists " + path);
+            return ForwardingFileSystem::EntryExists(path);
+        }
+        bool SameEntry(const std::string& a, const std::string& b) override {
+            calls.push_back("same " + a + " " + b);
+            return ForwardingFileSystem::SameEntry(a, b);
+        }
+        int RenameNoReplace(const std::string& from, const std::string& to) override {
+            calls.push_back("rename " + from + " " + to);
+            return to == refusedTarget ? EACCES : ForwardingFileSystem::RenameNoReplace(from, to);
+        }
+        std::vector<std::string> calls;
+        std::string refusedTarget;
+    } log;
+    const std::string folder = fs.CurrentFolder();
+    log.refusedTarget = folder + "Xb.txt";
+    dir.Touch("a.txt", "A");
+    dir.Touch("b.txt", "B");
+    dir.Touch("Xc.txt");
+    dir.Touch("c.txt");
+    TRenameOptions options;
+    options.PrefixEnabled = true;
+    options.PrefixText = U"X";
+    const std::vector<std::string> files = {folder + "a.txt", folder + "b.txt", folder + "c.txt"};
+    TestRunObserver quiet;
+    const TestRunResult plan =
+        PlanTestRun(options, files, {"a.txt", "", "b.txt", "", "c.txt", ""}, U"3", log, quiet);
+    EXPECT_EQ(plan.ErrorLines, (std::vector<std::string>{"Xc.txt", "  Existiert im Verzeichnis "}));
+
+    RecordingPacer pacer;
+    RenameRunObserver none;
+    const RenameRunResult done = ExecuteRenames(files, plan.Rows, plan.Excluded, log, pacer, none);
+    EXPECT_EQ(done.Renamed, 1);
+    EXPECT_EQ(done.Failures, 2);
+
+    const std::vector<std::string> lines = {"a.txt", "Xa.txt"};
+    FixedClock clock;
+    WriteRenameProtocol(folder, lines, clock);
+    class NoProgress : public RenameBackProgress {
+        void SetMaximum(int) override {}
+        void SetPosition(int) override {}
+    } progress;
+    std::vector<std::string> failures;
+    EXPECT_TRUE(WalkRenameBack(lines, folder, log, pacer, progress, failures));
+    EXPECT_TRUE(failures.empty());
+
+    EXPECT_EQ(log.calls, (std::vector<std::string>{
+                             "exists " + folder + "Xa.txt",
+                             "exists " + folder + "Xb.txt",
+                             "exists " + folder + "Xc.txt",
+                             "rename " + folder + "a.txt " + folder + "Xa.txt",
+                             "rename " + folder + "b.txt " + folder + "Xb.txt",
+                             "rename " + folder + "c.txt " + folder + "Xc.txt",
+                             "same " + folder + "c.txt " + folder + "Xc.txt",
+                             "rename " + folder + "Xa.txt " + folder + "a.txt",
+                         }));
+    EXPECT_EQ(dir.Names(),
+              (std::set<std::string>{"a.txt", "b.txt", "c.txt", "Xc.txt", "Morvelan.KQ"}));
+    EXPECT_EQ(dir.Read("a.txt"), "A");
 }
 
 } // namespace
