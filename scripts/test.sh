@@ -14,6 +14,7 @@ if (($#)); then
 fi
 "./scripts/check-format.sh"
 "./scripts/check-rooms.sh"
+"./scripts/check-waits.sh"
 (cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300)
 "./scripts/ci-release.sh"
 "./scripts/ci-package.sh"

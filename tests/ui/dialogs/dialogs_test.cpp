@@ -115,7 +115,7 @@ TEST(DialogsTest, ABoxWithAShortTextIsWideEnoughForItsCaption) {
         int width = 0;
         QString caption;
         QTimer::singleShot(0, [&width, &caption] {
-            QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
+            ASSERT_EVENTUALLY(QApplication::activeModalWidget() != nullptr);
             QWidget* box = QApplication::activeModalWidget();
             width = box->width();
             caption = box->windowTitle();

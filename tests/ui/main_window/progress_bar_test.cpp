@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QThread>
 
+#include "support/ui/eventually.h"
 #include "support/ui/form_fixture.h"
 
 namespace {
@@ -125,7 +126,7 @@ TEST_F(ProgressBarTest, ARunWithAnEventRoundPerFileRepaintsAtMostSixtyTimesASeco
     EXPECT_GE(counter.paints, 2);
     EXPECT_LE(counter.paints, elapsed / TProgressBar::kRepaintIntervalMs + 2)
         << "in " << elapsed << " ms";
-    QTRY_COMPARE(bar->value(), kFiles - 1);
+    ASSERT_EVENTUALLY(bar->value() == kFiles - 1);
 }
 
 } // namespace
