@@ -2,6 +2,9 @@
 #include "filelist/folder_listing.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <dirent.h>
 #include <memory>
 #include <string_view>
@@ -21,11 +24,34 @@ char FoldedAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// The first position from `k` on, below `end`, where the two names hold different bytes
+// (`end` when there is none). Names of one folder often share a long start ("IMG_2025..."),
+// which is passed over eight bytes at a time.
+std::size_t FirstDifference(std::string_view a, std::string_view b, std::size_t k,
+                            std::size_t end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; k + sizeof(std::uint64_t) <= end; k += sizeof(std::uint64_t)) {
+            std::uint64_t x = 0;
+            std::uint64_t y = 0;
+            std::memcpy(&x, a.data() + k, sizeof x);
+            std::memcpy(&y, b.data() + k, sizeof y);
+            if (x != y) {
+                return k + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
+            }
+        }
+    }
+    while (k < end && a[k] == b[k]) {
+        ++k;
+    }
+    return k;
+}
+
 // What QString's case-insensitive comparison answers for two ASCII names (it folds A-Z to
 // a-z and compares the code units, then the lengths), without making the two QStrings.
 int CompareAsciiIgnoringCase(std::string_view a, std::string_view b) {
     const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t k = 0; k < common; ++k) {
+    for (std::size_t k = FirstDifference(a, b, 0, common); k < common;
+         k = FirstDifference(a, b, k + 1, common)) {
         const int diff = FoldedAscii(a[k]) - FoldedAscii(b[k]);
         if (diff != 0) {
             return diff;
