@@ -54,7 +54,7 @@ TEST(WindowMatchingTest, AppIdIsTheDesktopEntrysName) {
 // The real program on a virtual X11 screen: the class of its main window, as a window
 // manager reads it, is the entry's StartupWMClass, letter case included.
 TEST(WindowMatchingTest, X11WindowClassIsTheEntrysStartupWMClass) {
-    for (const char* tool : {"xvfb-run", "xdotool", "xprop"}) {
+    for (const char* tool : {"Xvfb", "xdotool", "xprop"}) {
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
             GTEST_SKIP() << tool << " is not installed";
         }
@@ -78,8 +78,22 @@ TEST(WindowMatchingTest, X11WindowClassIsTheEntrysStartupWMClass) {
                                        .replace(QStringLiteral("strict_string_checks=1"),
                                                 QStringLiteral("strict_string_checks=0")));
     }
-    // Starts the program, waits for its main window, and prints that window's WM_CLASS.
+    // Starts a virtual screen, which picks a free display itself and names it only once it
+    // takes connections (so no other test's screen and no slow start can come between),
+    // then the program; waits for its main window and prints that window's WM_CLASS.
     const QString script = QStringLiteral(R"sh(
+        Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$2" 2>/dev/null & server=$!
+        for attempt in $(seq 600); do
+          [ -s "$2" ] && break
+          kill -0 "$server" 2>/dev/null || break
+          sleep 0.1
+        done
+        if [ ! -s "$2" ]; then
+          echo "no virtual screen started"
+          kill "$server" 2>/dev/null
+          exit 0
+        fi
+        export DISPLAY=":$(cat "$2")"
         "$1" & program=$!
         window=""
         for attempt in $(seq 200); do
@@ -90,14 +104,19 @@ TEST(WindowMatchingTest, X11WindowClassIsTheEntrysStartupWMClass) {
         [ -n "$window" ] && xprop -id "$window" WM_CLASS
         kill "$program"
         wait "$program" 2>/dev/null
+        kill "$server"
+        wait "$server" 2>/dev/null
         true)sh");
     QProcess run;
     run.setProcessEnvironment(env);
-    run.start(QStringLiteral("xvfb-run"),
-              {QStringLiteral("-a"), QStringLiteral("sh"), QStringLiteral("-c"), script,
-               QStringLiteral("sh"), QString::fromUtf8(kProgram)});
+    run.start(QStringLiteral("sh"),
+              {QStringLiteral("-c"), script, QStringLiteral("sh"), QString::fromUtf8(kProgram),
+               runtime.filePath(QStringLiteral("display"))});
     ASSERT_TRUE(run.waitForFinished(kGenerousWaitMs));
     const QString printed = QString::fromUtf8(run.readAllStandardOutput());
+    if (printed.startsWith(QStringLiteral("no virtual screen started"))) {
+        GTEST_SKIP() << "Xvfb could not start here: " << run.readAllStandardError().toStdString();
+    }
     // WM_CLASS(STRING) = "instance", "class"
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral(R"re(WM_CLASS\(STRING\) = "([^"]*)", "([^"]*)")re"))
