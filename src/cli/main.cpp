@@ -12,6 +12,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
 #include "platform/failure.h"
+#include "platform/heap_pages.h"
 
 namespace {
 
@@ -93,6 +94,8 @@ constexpr char kUsageHint[] = " (mehr mit --help)";
 } // namespace
 
 int main(int argc, char** argv) {
+    // A run over a large folder touches tens of megabytes of small strings once each.
+    PrepareHeapOnHugePages();
     // Dates and times of the protocol by the user's regional settings, as in the window.
     std::setlocale(LC_ALL, "");
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);

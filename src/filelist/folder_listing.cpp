@@ -132,9 +132,16 @@ std::optional<std::vector<std::string>> FilesOfFolder(const std::string& folder)
     };
     if (allAscii) {
         const QString none;
-        std::sort(files.begin(), files.end(), [&](const std::string& a, const std::string& b) {
+        const auto before = [&](const std::string& a, const std::string& b) {
             return NameBefore(nameOf(a), nameOf(b), none, none, true);
-        });
+        };
+        // Many file systems list a folder in the order its files were made, or the newest
+        // first (tmpfs); for a camera's or a scanner's files that is this order or its reverse.
+        if (std::is_sorted(files.rbegin(), files.rend(), before)) {
+            std::reverse(files.begin(), files.end());
+        } else if (!std::is_sorted(files.begin(), files.end(), before)) {
+            std::sort(files.begin(), files.end(), before);
+        }
         return files;
     }
     std::vector<QString> texts;

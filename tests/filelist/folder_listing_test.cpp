@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -104,6 +105,41 @@ TEST(FolderListing, AsciiNamesKeepTheOrderOfTheirTexts) {
             expected.push_back(dir / name);
         }
         EXPECT_EQ(FilesOfFolder(dir.Path()), expected) << withUmlaut;
+    }
+}
+
+// A folder lists its files in an order of its own: often the order they were made (the
+// camera's order), or the newest first (tmpfs), or by a hash (ext4). Whichever order the
+// files were made in, they come out in the dialog's, in the temporary folder and in tmpfs.
+TEST(FolderListing, FilesComeOutInOrderWhateverOrderTheyWereMadeIn) {
+    std::vector<std::string> sorted;
+    for (int i = 0; i < 40; ++i) {
+        sorted.push_back("IMG_" + std::to_string(1000 + i) + (i % 3 == 0 ? ".JPG" : ".jpg"));
+    }
+    std::vector<std::string> mixed = sorted;
+    std::swap(mixed[3], mixed[30]);
+    std::swap(mixed[0], mixed[39]);
+    const std::vector<std::pair<const char*, std::vector<std::string>>> orders = {
+        {"in order", sorted},
+        {"newest first", std::vector<std::string>(sorted.rbegin(), sorted.rend())},
+        {"mixed", mixed},
+    };
+    std::vector<std::string> parents = {std::filesystem::temp_directory_path().string()};
+    if (::access("/dev/shm", W_OK) == 0) {
+        parents.push_back("/dev/shm");
+    }
+    for (const std::string& parent : parents) {
+        for (const auto& [label, made] : orders) {
+            TempDir dir(parent);
+            for (const std::string& name : made) {
+                dir.Touch(name);
+            }
+            std::vector<std::string> expected;
+            for (const std::string& name : sorted) {
+                expected.push_back(dir / name);
+            }
+            EXPECT_EQ(FilesOfFolder(dir.Path()), expected) << label << " in " << parent;
+        }
     }
 }
 

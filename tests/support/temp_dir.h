@@ -7,6 +7,8 @@
 class TempDir {
   public:
     TempDir();
+    // In `parent` instead of the system's temporary folder.
+    explicit TempDir(const std::string& parent);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
