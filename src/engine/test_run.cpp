@@ -1,6 +1,7 @@
 // The test run: new names, the per-file checks, and the duplicate scan.
 #include "engine/test_run.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -32,7 +33,7 @@ std::size_t ExtensionLength(std::u32string_view name) {
 }
 
 bool HasLineBreak(std::string_view bytes) {
-    return bytes.find_first_of("\r\n") != std::string_view::npos;
+    return std::any_of(bytes.begin(), bytes.end(), [](char c) { return c == '\r' || c == '\n'; });
 }
 
 bool HasNul(std::string_view bytes) {

@@ -74,20 +74,21 @@ std::u32string DecodeName(std::string_view bytes) {
 }
 
 void DecodeNameInto(std::string_view bytes, std::u32string& out) {
-    out.clear();
-    out.reserve(bytes.size());
+    out.resize(bytes.size()); // never more characters than bytes
+    std::size_t n = 0;
     std::size_t i = 0;
     while (i < bytes.size()) {
         char32_t cp = 0;
         const std::size_t len = ValidSequence(bytes, i, cp);
         if (len == 0) {
-            out.push_back(kByteStandInBase + static_cast<unsigned char>(bytes[i]));
+            out[n++] = kByteStandInBase + static_cast<unsigned char>(bytes[i]);
             ++i;
         } else {
-            out.push_back(cp);
+            out[n++] = cp;
             i += len;
         }
     }
+    out.resize(n);
 }
 
 std::size_t DecodedLength(std::string_view bytes) {
@@ -109,9 +110,14 @@ std::string EncodeName(std::u32string_view text) {
 }
 
 void EncodeNameInto(std::u32string_view text, std::string& out) {
-    out.clear();
-    out.reserve(text.size());
-    for (char32_t cp : text) {
+    // The plain ASCII start, all of most names, a byte a character.
+    out.resize(text.size());
+    std::size_t ascii = 0;
+    for (; ascii < text.size() && text[ascii] < 0x80; ++ascii) {
+        out[ascii] = static_cast<char>(text[ascii]);
+    }
+    out.resize(ascii);
+    for (char32_t cp : text.substr(ascii)) {
         if (cp >= kByteStandInBase + 0x80 && cp <= kByteStandInBase + 0xFF) {
             out.push_back(static_cast<char>(cp - kByteStandInBase));
         } else {
