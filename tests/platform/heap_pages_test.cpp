@@ -1,4 +1,4 @@
-// The heap's huge-page span: blocks taken after the preparation end in it.
+// The heap's huge-page span: blocks taken after the preparation lie in it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/heap_pages.h"
 
@@ -46,19 +47,31 @@ std::string FlagsOfMappingHolding(std::uintptr_t address, std::size_t size) {
     return "";
 }
 
-TEST(HeapPages, BlocksAfterThePreparationEndInTheAdvisedSpan) {
+TEST(HeapPages, BlocksAfterThePreparationLieInTheAdvisedSpan) {
     if (kSanitizerAllocator) {
         GTEST_SKIP() << "the sanitizer's allocator keeps its own heap";
     }
     ASSERT_TRUE(PrepareHeapOnHugePages());
+    // Small blocks, as the names of a run: once the heap's free ones are used up, they come
+    // from the span.
+    std::vector<void*> names(20000);
+    for (void*& name : names) {
+        name = std::malloc(48);
+    }
+    const std::string nameFlags =
+        FlagsOfMappingHolding(reinterpret_cast<std::uintptr_t>(names.back()), 48);
+    for (void* name : names) {
+        std::free(name);
+    }
+    EXPECT_NE(nameFlags.find(" hg"), std::string::npos) << "mapping flags: " << nameFlags;
+
     // Large enough that the allocator would otherwise map it on its own, small enough for
     // the span: the arrays of a large run are of this kind.
     constexpr std::size_t kBlock = std::size_t{4} << 20;
     void* volatile block = std::malloc(kBlock);
     ASSERT_NE(block, nullptr);
-    // The span begins at the first huge page boundary; the block may begin before it.
     const std::string flags =
-        FlagsOfMappingHolding(reinterpret_cast<std::uintptr_t>(block) + kBlock - 1, 1);
+        FlagsOfMappingHolding(reinterpret_cast<std::uintptr_t>(block), kBlock);
     std::free(block);
     EXPECT_NE(flags.find(" hg"), std::string::npos) << "mapping flags: " << flags;
 }
