@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "build_config.h"
@@ -94,8 +95,13 @@ constexpr char kUsageHint[] = " (mehr mit --help)";
 } // namespace
 
 int main(int argc, char** argv) {
-    // A run over a large folder touches tens of megabytes of small strings once each.
+    // A run over a large folder touches tens of megabytes of small strings once each, and
+    // prints a line for each file: into a pipe or a file in blocks of 64 KiB.
     PrepareHeapOnHugePages();
+    if (::isatty(STDOUT_FILENO) == 0) {
+        static char outputBuffer[std::size_t{1} << 16]; // the library sizes its own by the file
+        std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
+    }
     // Dates and times of the protocol by the user's regional settings, as in the window.
     std::setlocale(LC_ALL, "");
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
