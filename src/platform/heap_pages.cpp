@@ -25,13 +25,23 @@ std::uintptr_t HugePageAbove(std::uintptr_t address) {
     return (address + kHugePage - 1) & ~(kHugePage - 1);
 }
 
+// The allocator's own settings again (its defaults), where the span could not be made: a
+// heap that cannot grow (strict overcommit) must not be asked for 64 MiB at every step.
+bool GiveUp() {
+    constexpr int kAllocatorDefault = 128 << 10;
+    ::mallopt(M_TOP_PAD, kAllocatorDefault);
+    ::mallopt(M_TRIM_THRESHOLD, kAllocatorDefault);
+    ::mallopt(M_MMAP_THRESHOLD, kAllocatorDefault);
+    return false;
+}
+
 } // namespace
 
 bool PrepareHeapOnHugePages() {
     if (::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) != 1 ||
         ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kHugePageHeapSpan)) != 1 ||
         ::mallopt(M_TOP_PAD, static_cast<int>(kHugePageHeapSpan)) != 1) {
-        return false;
+        return GiveUp();
     }
     const std::uintptr_t before = HeapEnd();
     // A block larger than the heap's free end makes it grow, by the span on top. Through a
@@ -43,13 +53,13 @@ bool PrepareHeapOnHugePages() {
     const auto blockEnd = reinterpret_cast<std::uintptr_t>(block) + kGrowthBlock + kChunkHeader;
     std::free(block);
     if (before == static_cast<std::uintptr_t>(-1) || after <= before) {
-        return false;
+        return GiveUp();
     }
     const std::uintptr_t start = HugePageAbove(std::max(before, blockEnd + 1));
     const std::uintptr_t end = after & ~(kHugePage - 1);
     if (end <= start ||
         ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE) != 0) {
-        return false;
+        return GiveUp();
     }
     // The next blocks come from the heap's free end, which begins below the span, on small
     // pages. A block that is never used takes that part (only its header is ever touched), so
