@@ -14,6 +14,7 @@ inline constexpr std::size_t kHugePageHeapSpan = std::size_t{64} << 20;
 // freed, takes blocks of up to 32 MiB from it instead of from mappings of their own, and
 // advises the span for huge pages (the kernel may still give small ones). Call it first in
 // main, before the work. Nothing changes but speed and resident memory (which grows in steps
-// of up to 2 MiB); the heap beyond the span is as before. False where the allocator or the
-// kernel did not take it (under a sanitizer's allocator, for one): the run works as before.
+// of up to 2 MiB); beyond the span the heap grows in steps of the same size, on small pages.
+// False where the allocator or the kernel did not take it (under a sanitizer's allocator,
+// for one): the allocator's own settings are back, and the run works as before.
 bool PrepareHeapOnHugePages();
