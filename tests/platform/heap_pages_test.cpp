@@ -51,6 +51,9 @@ TEST(HeapPages, BlocksAfterThePreparationLieInTheAdvisedSpan) {
     if (kSanitizerAllocator) {
         GTEST_SKIP() << "the sanitizer's allocator keeps its own heap";
     }
+    if (!std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled")) {
+        GTEST_SKIP() << "this kernel has no transparent huge pages";
+    }
     ASSERT_TRUE(PrepareHeapOnHugePages());
     // Small blocks, as the names of a run: once the heap's free ones are used up, they come
     // from the span.
