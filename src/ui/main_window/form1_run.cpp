@@ -64,7 +64,7 @@ class RunCursors {
     ~RunCursors() {
         form_.Button3->setCursor(Qt::PointingHandCursor);
         form_.Button2->setCursor(Qt::PointingHandCursor);
-        form_.ProgressBar1->setValue(0);
+        form_.ProgressBar1->SetPosition(0);
     }
     RunCursors(const RunCursors&) = delete;
     RunCursors& operator=(const RunCursors&) = delete;
@@ -177,7 +177,7 @@ void TForm1::Button3Click(QObject* sender) {
     // The test run is over: the hand cursors and an empty bar come back before Rename asks.
     Button3->setCursor(Qt::PointingHandCursor);
     Button2->setCursor(Qt::PointingHandCursor);
-    ProgressBar1->setValue(0);
+    ProgressBar1->SetPosition(0);
     if (sender != Button2) {
         return;
     }

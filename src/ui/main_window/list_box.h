@@ -17,7 +17,12 @@ class TListBox : public QListView {
     const std::string& Line(int row) const { return model_->Line(row); }
     void Add(std::string line) { model_->Add(std::move(line)); }
     void SetLine(int row, std::string line) { model_->SetLine(row, std::move(line)); }
-    void SetLines(std::vector<std::string> lines) { model_->SetLines(std::move(lines)); }
+    // The view is laid out at once, not in a later event round, where laying it out would
+    // paint it a second time.
+    void SetLines(std::vector<std::string> lines) {
+        model_->SetLines(std::move(lines));
+        executeDelayedItemsLayout();
+    }
     void Clear() { model_->Clear(); }
 
     // The current row, or -1 when there is none.

@@ -1,5 +1,6 @@
 // TEST and Rename driven through the window: the status label, the two questions, the
 // renames in a real folder, the protocol, the end messages, and a field without a number.
+#include <QApplication>
 #include <QSignalBlocker>
 #include <cerrno>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "support/failing_writes.h"
 #include "support/temp_dir.h"
 #include "support/ui/form_fixture.h"
+#include "support/ui/paint_counter.h"
 #include "support/unprivileged_files.h"
 
 namespace {
@@ -131,6 +133,40 @@ TEST_F(Form1RunTest, TestShowsNewNamesChecksAndStatus) {
         }
         pacer.eventRounds = 0;
     }
+}
+
+// A shown window: TEST paints the name list in the event round that brings the new names,
+// not once more in the duplicate scan's round, and the bar's return to 0 at the end waits
+// for the event loop like its other positions instead of painting at once.
+TEST_F(Form1RunTest, TestPaintsWhatChangedOnceInItsEventRounds) {
+    form->show();
+    Load({"a.txt", "b.txt", "c.txt"});
+    Prefix("neu_");
+    QApplication::processEvents();
+    PaintCounter names;
+    PaintCounter bar;
+    form->ListBox1->viewport()->installEventFilter(&names);
+    form->ProgressBar1->installEventFilter(&bar);
+    std::vector<int> namesPaintedByRound;
+    int barPaintsInTheRounds = 0;
+    pacer.onEvents = [&] {
+        QApplication::processEvents();
+        namesPaintedByRound.push_back(names.paints);
+        barPaintsInTheRounds = bar.paints;
+    };
+
+    Test();
+    const int barPaintsInTheRun = bar.paints;
+    EXPECT_EQ(namesPaintedByRound, (std::vector<int>{1, 1}));
+    EXPECT_EQ(names.paints, 1);
+    EXPECT_GE(barPaintsInTheRounds, 1);
+    EXPECT_EQ(barPaintsInTheRun, barPaintsInTheRounds); // nothing painted after the last round
+
+    QApplication::processEvents();
+    EXPECT_EQ(form->ProgressBar1->value(), 0);
+    EXPECT_GT(bar.paints, barPaintsInTheRun); // the empty bar, painted by the event loop
+    EXPECT_EQ(names.paints, 2);               // the list enabled again
+    ExpectWindowUsable();
 }
 
 TEST_F(Form1RunTest, EmptyNameListAsksWhatToDo) {

@@ -13,18 +13,9 @@
 
 #include "support/ui/eventually.h"
 #include "support/ui/form_fixture.h"
+#include "support/ui/paint_counter.h"
 
 namespace {
-
-// Counts the paint events a widget receives.
-class PaintCounter : public QObject {
-  public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override {
-        paints += event->type() == QEvent::Paint ? 1 : 0;
-        return false;
-    }
-};
 
 class ProgressBarTest : public FormFixture {};
 
