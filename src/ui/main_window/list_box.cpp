@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "ui/main_window/scroll_bar.h"
+
 namespace {
 // Gives every row at least the configured width, or the widest row's, so the view scrolls
 // sideways that far. All rows share one size, which the view takes from the first.
@@ -46,6 +48,8 @@ class ExtentDelegate : public QStyledItemDelegate {
 } // namespace
 
 TListBox::TListBox(QWidget* parent) : QListView(parent), model_(new LineListModel(this)) {
+    setVerticalScrollBar(new TScrollBar(Qt::Vertical, this));
+    setHorizontalScrollBar(new TScrollBar(Qt::Horizontal, this));
     QListView::setModel(model_);
     auto* delegate = new ExtentDelegate(this, this);
     setItemDelegate(delegate);

@@ -80,7 +80,17 @@ void TProgressBar::DropHeldPosition() {
 }
 
 void TProgressBar::paintEvent(QPaintEvent* event) {
-    QProgressBar::paintEvent(event);
+    QStyleOptionProgressBar option;
+    initStyleOption(&option);
+    if (option.minimum == 0 && option.maximum == 0) {
+        // A busy bar moves by itself.
+        QProgressBar::paintEvent(event);
+    } else {
+        QPoint offset;
+        QPaintDevice* device = redirected(&offset);
+        memo_.Paint(*this, *event, device, offset, LookOf(option),
+                    [&] { QProgressBar::paintEvent(event); });
+    }
     paintDue_ = false;
     lastPainted_.start();
 }
@@ -91,6 +101,28 @@ void TProgressBar::initStyleOption(QStyleOptionProgressBar* option) const {
     if (const std::optional<int> position = HeldPosition()) {
         option->progress = *position;
     }
+}
+
+QByteArray TProgressBar::LookOf(const QStyleOptionProgressBar& option) const {
+    LookKey look;
+    look.Add(reinterpret_cast<quintptr>(style()))
+        .Add(option.rect.width())
+        .Add(option.rect.height())
+        .Add(option.state.toInt())
+        .Add(option.direction)
+        .Add(option.palette.cacheKey())
+        .Add(option.palette.currentColorGroup())
+        .Add(option.minimum)
+        .Add(option.maximum)
+        .Add(option.progress)
+        .Add(option.textVisible ? 1 : 0)
+        .Add(option.invertedAppearance ? 1 : 0)
+        .Add(option.bottomToTop ? 1 : 0)
+        .Add(static_cast<int>(option.textAlignment));
+    if (option.textVisible) {
+        look.Add(option.text).Add(font().key());
+    }
+    return look.Bytes();
 }
 
 std::optional<int> TProgressBar::HeldPosition() const {
