@@ -3,6 +3,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -12,7 +13,9 @@ namespace {
 // The widget's pixels in the window's image, or an empty rectangle where the widget is not
 // painted straight into a 32-bit image at one device pixel per pixel.
 QRect AreaIn(const QWidget& widget, QPaintDevice* device, QPoint offset) {
-    if (device == nullptr || device->devType() != QInternal::Image) {
+    // A style sheet (given on the command line, say) can hang the look on anything.
+    if (device == nullptr || device->devType() != QInternal::Image ||
+        widget.style()->inherits("QStyleSheetStyle")) {
         return {};
     }
     const auto* image = static_cast<const QImage*>(device);

@@ -98,4 +98,24 @@ TEST_F(PaintMemoTest, WhatIsCopiedIsWhatTheWidgetWouldPaint) {
     EXPECT_GT(horizontal->Memo().Copies(), 0);
 }
 
+// A style sheet can make the look hang on a property the bar knows nothing of: such a bar is
+// painted as it comes.
+TEST_F(PaintMemoTest, ABarUnderAStyleSheetIsPaintedEveryTime) {
+    TProgressBar* bar = form->ProgressBar1;
+    bar->setStyleSheet(QStringLiteral("QProgressBar[warn=\"true\"] { background: red; }"));
+    bar->setValue(50);
+    form->show();
+    QApplication::processEvents();
+    for (const bool warn : {true, false, true}) {
+        SCOPED_TRACE(warn);
+        bar->setProperty("warn", warn);
+        bar->style()->unpolish(bar);
+        bar->style()->polish(bar);
+        bar->update();
+        QApplication::processEvents();
+        ASSERT_EQ(Shown(), PaintedAfresh());
+    }
+    EXPECT_EQ(bar->Memo().Copies(), 0);
+}
+
 } // namespace
