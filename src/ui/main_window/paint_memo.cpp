@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
+#include <QStyleOption>
 #include <QWidget>
 #include <algorithm>
 #include <cstring>
@@ -39,12 +40,12 @@ bool SamePixels(const QImage& image, const QRect& area, const QImage& kept) {
 
 } // namespace
 
-void PaintMemo::Paint(QWidget& widget, const QPaintEvent& event, QPaintDevice* device,
+bool PaintMemo::Paint(QWidget& widget, const QPaintEvent& event, QPaintDevice* device,
                       QPoint offset, const QByteArray& look, const std::function<void()>& paint) {
     const QRect area = AreaIn(widget, device, offset);
     if (area.isEmpty()) {
         paint();
-        return;
+        return false;
     }
     auto* image = static_cast<QImage*>(device);
     for (auto picture = pictures_.begin(); picture != pictures_.end(); ++picture) {
@@ -55,7 +56,7 @@ void PaintMemo::Paint(QWidget& widget, const QPaintEvent& event, QPaintDevice* d
             painter.end();
             std::rotate(pictures_.begin(), picture, picture + 1);
             ++copies_;
-            return;
+            return true;
         }
     }
     // A picture is kept only where all of it was painted: outside the event's region the
@@ -64,10 +65,21 @@ void PaintMemo::Paint(QWidget& widget, const QPaintEvent& event, QPaintDevice* d
     QImage beneath = whole ? image->copy(area) : QImage();
     paint();
     if (!whole) {
-        return;
+        return false;
     }
     if (pictures_.size() == kPictures) {
         pictures_.pop_back();
     }
     pictures_.insert(pictures_.begin(), Picture{look, std::move(beneath), image->copy(area)});
+    return false;
+}
+
+LookKey& LookKey::AddOption(const QStyle* style, const QStyleOption& option) {
+    return Add(static_cast<qint64>(reinterpret_cast<quintptr>(style)))
+        .Add(option.rect.width())
+        .Add(option.rect.height())
+        .Add(option.state.toInt())
+        .Add(option.direction)
+        .Add(option.palette.cacheKey())
+        .Add(option.palette.currentColorGroup());
 }

@@ -14,6 +14,8 @@
 #include <vector>
 
 class QPaintEvent;
+class QStyle;
+class QStyleOption;
 class QWidget;
 
 class PaintMemo {
@@ -27,7 +29,8 @@ class PaintMemo {
     // an image of the window at one device pixel per pixel is copied, any other painting
     // (a grab, a scaled screen) runs `paint` as it always would. `look` names everything
     // the painting depends on besides the pixels beneath.
-    void Paint(QWidget& widget, const QPaintEvent& event, QPaintDevice* device, QPoint offset,
+    // Returns true where the picture was copied.
+    bool Paint(QWidget& widget, const QPaintEvent& event, QPaintDevice* device, QPoint offset,
                const QByteArray& look, const std::function<void()>& paint);
 
     // How many paintings were copies so far.
@@ -50,6 +53,9 @@ class LookKey {
         bytes_.append(reinterpret_cast<const char*>(&value), sizeof value);
         return *this;
     }
+    // What every style option gives the look: the style, the size, the state, the direction
+    // and the colours.
+    LookKey& AddOption(const QStyle* style, const QStyleOption& option);
     LookKey& Add(const QString& text) {
         Add(text.size());
         bytes_.append(reinterpret_cast<const char*>(text.constData()),

@@ -14,6 +14,13 @@ TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent) {
     connect(&holdTimer_, &QTimer::timeout, this, &TProgressBar::TakeHeldPosition);
     // Whoever sets the value directly has the last word over a held position.
     connect(this, &QProgressBar::valueChanged, this, &TProgressBar::DropHeldPosition);
+    // Qt's bar repaints a value set directly only where it moves away from the value Qt
+    // painted last; after a copied picture that is not the value shown.
+    connect(this, &QProgressBar::valueChanged, this, [this] {
+        if (qtPaintedValue_ != shownValue_) {
+            update();
+        }
+    });
 }
 
 QString TProgressBar::text() const {
@@ -82,15 +89,22 @@ void TProgressBar::DropHeldPosition() {
 void TProgressBar::paintEvent(QPaintEvent* event) {
     QStyleOptionProgressBar option;
     initStyleOption(&option);
-    if (option.minimum == 0 && option.maximum == 0) {
-        // A busy bar moves by itself.
+    const bool busy = option.minimum == 0 && option.maximum == 0;
+    if (busy || wasBusy_) {
+        // A busy bar moves by itself, and the style stops the motion when it paints the
+        // first picture after it.
         QProgressBar::paintEvent(event);
+        qtPaintedValue_ = value();
+        wasBusy_ = busy;
     } else {
         QPoint offset;
         QPaintDevice* device = redirected(&offset);
-        memo_.Paint(*this, *event, device, offset, LookOf(option),
-                    [&] { QProgressBar::paintEvent(event); });
+        memo_.Paint(*this, *event, device, offset, LookOf(option), [&] {
+            QProgressBar::paintEvent(event);
+            qtPaintedValue_ = value();
+        });
     }
+    shownValue_ = value();
     paintDue_ = false;
     lastPainted_.start();
 }
@@ -105,13 +119,7 @@ void TProgressBar::initStyleOption(QStyleOptionProgressBar* option) const {
 
 QByteArray TProgressBar::LookOf(const QStyleOptionProgressBar& option) const {
     LookKey look;
-    look.Add(reinterpret_cast<quintptr>(style()))
-        .Add(option.rect.width())
-        .Add(option.rect.height())
-        .Add(option.state.toInt())
-        .Add(option.direction)
-        .Add(option.palette.cacheKey())
-        .Add(option.palette.currentColorGroup())
+    look.AddOption(style(), option)
         .Add(option.minimum)
         .Add(option.maximum)
         .Add(option.progress)

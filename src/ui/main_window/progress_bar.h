@@ -71,4 +71,7 @@ class TProgressBar : public QProgressBar {
     // is enabled or disabled: those pictures are copied.
     PaintMemo memo_;
     QByteArray LookOf(const QStyleOptionProgressBar& option) const;
+    int shownValue_ = 0;     // the value at the last painting
+    int qtPaintedValue_ = 0; // the value at the last painting Qt's bar made itself
+    bool wasBusy_ = false;   // the last painting showed a busy bar
 };

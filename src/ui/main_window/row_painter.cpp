@@ -40,7 +40,7 @@ QString FontAndText(const QStyleOptionViewItem& option) {
 } // namespace
 
 QSize RowPainter::TextSize(const QStyleOptionViewItem& option, int margin) {
-    const QString key = FontAndText(option);
+    const QString key = QString::number(margin) + QChar(0) + FontAndText(option);
     if (const QSize* size = sizes_.object(key)) {
         return *size;
     }

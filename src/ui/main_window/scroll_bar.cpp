@@ -20,13 +20,7 @@ void TScrollBar::paintEvent(QPaintEvent* event) {
     QStyleOptionSlider option;
     initStyleOption(&option);
     LookKey look;
-    look.Add(reinterpret_cast<quintptr>(style()))
-        .Add(option.rect.width())
-        .Add(option.rect.height())
-        .Add(option.state.toInt())
-        .Add(option.direction)
-        .Add(option.palette.cacheKey())
-        .Add(option.palette.currentColorGroup())
+    look.AddOption(style(), option)
         .Add(option.orientation)
         .Add(option.minimum)
         .Add(option.maximum)

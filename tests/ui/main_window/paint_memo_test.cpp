@@ -8,11 +8,14 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTest>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "support/ui/form_fixture.h"
+#include "support/ui/paint_counter.h"
 #include "ui/main_window/scroll_bar.h"
 
 namespace {
@@ -116,6 +119,53 @@ TEST_F(PaintMemoTest, ABarUnderAStyleSheetIsPaintedEveryTime) {
         ASSERT_EQ(Shown(), PaintedAfresh());
     }
     EXPECT_EQ(bar->Memo().Copies(), 0);
+}
+
+// Qt's bar repaints at once when a value set directly moves it away from the value it painted
+// last; a copied picture must not leave it believing an older value is shown.
+TEST_F(PaintMemoTest, AValueSetDirectlyAfterACopyIsShown) {
+    TProgressBar* bar = form->ProgressBar1;
+    bar->setMaximum(1000);
+    form->show();
+    QApplication::processEvents();
+    // The window as it must look at each value, painted afresh before the values are set in
+    // turn: a fresh painting tells Qt's bar what it shows, which would hide the fault.
+    std::map<int, QImage> looks;
+    for (const int value : {1000, 0}) {
+        bar->setValue(value);
+        QApplication::processEvents();
+        looks[value] = PaintedAfresh();
+    }
+    for (int round = 1; round <= 2; ++round) {
+        for (const int value : {1000, 0}) {
+            SCOPED_TRACE(std::to_string(round) + ": " + std::to_string(value));
+            bar->setValue(value);
+            QApplication::processEvents();
+            ASSERT_EQ(Shown(), looks[value]);
+        }
+    }
+    EXPECT_GT(bar->Memo().Copies(), 0);
+}
+
+// A busy bar is moved by the style, which stops it when it paints a part-filled bar after
+// that; the picture of that bar kept from before must not be copied in its place.
+TEST_F(PaintMemoTest, ABarThatWasBusyStopsMoving) {
+    TProgressBar* bar = form->ProgressBar1;
+    bar->setRange(0, 10);
+    bar->setValue(5);
+    form->show();
+    QApplication::processEvents();
+    bar->setRange(0, 0);
+    QTest::qWait(100);
+    bar->setRange(0, 10);
+    bar->setValue(5);
+    QApplication::processEvents();
+
+    PaintCounter counter;
+    bar->installEventFilter(&counter);
+    QTest::qWait(300);
+    EXPECT_EQ(counter.paints, 0);
+    EXPECT_EQ(Shown(), PaintedAfresh());
 }
 
 } // namespace
