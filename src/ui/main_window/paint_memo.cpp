@@ -40,12 +40,12 @@ bool SamePixels(const QImage& image, const QRect& area, const QImage& kept) {
 
 } // namespace
 
-bool PaintMemo::Paint(QWidget& widget, const QPaintEvent& event, QPaintDevice* device,
+void PaintMemo::Paint(QWidget& widget, const QPaintEvent& event, QPaintDevice* device,
                       QPoint offset, const QByteArray& look, const std::function<void()>& paint) {
     const QRect area = AreaIn(widget, device, offset);
     if (area.isEmpty()) {
         paint();
-        return false;
+        return;
     }
     auto* image = static_cast<QImage*>(device);
     for (auto picture = pictures_.begin(); picture != pictures_.end(); ++picture) {
@@ -56,7 +56,7 @@ bool PaintMemo::Paint(QWidget& widget, const QPaintEvent& event, QPaintDevice* d
             painter.end();
             std::rotate(pictures_.begin(), picture, picture + 1);
             ++copies_;
-            return true;
+            return;
         }
     }
     // A picture is kept only where all of it was painted: outside the event's region the
@@ -65,13 +65,12 @@ bool PaintMemo::Paint(QWidget& widget, const QPaintEvent& event, QPaintDevice* d
     QImage beneath = whole ? image->copy(area) : QImage();
     paint();
     if (!whole) {
-        return false;
+        return;
     }
     if (pictures_.size() == kPictures) {
         pictures_.pop_back();
     }
     pictures_.insert(pictures_.begin(), Picture{look, std::move(beneath), image->copy(area)});
-    return false;
 }
 
 LookKey& LookKey::AddOption(const QStyle* style, const QStyleOption& option) {

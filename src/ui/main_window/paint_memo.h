@@ -29,8 +29,7 @@ class PaintMemo {
     // an image of the window at one device pixel per pixel is copied, any other painting
     // (a grab, a scaled screen) runs `paint` as it always would. `look` names everything
     // the painting depends on besides the pixels beneath.
-    // Returns true where the picture was copied.
-    bool Paint(QWidget& widget, const QPaintEvent& event, QPaintDevice* device, QPoint offset,
+    void Paint(QWidget& widget, const QPaintEvent& event, QPaintDevice* device, QPoint offset,
                const QByteArray& look, const std::function<void()>& paint);
 
     // How many paintings were copies so far.
