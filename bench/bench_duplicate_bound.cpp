@@ -9,6 +9,7 @@
 
 #include "engine/test_run.h"
 #include "platform/file_system.h"
+#include "support/forwarding_file_system.h"
 
 namespace {
 
@@ -16,13 +17,9 @@ constexpr int kFiles = 20000;
 const std::string kFolder = "/fotos/";
 
 // A folder in which no new name exists yet.
-class EmptyFolder : public FileSystem {
+class EmptyFolder : public ForwardingFileSystem {
   public:
-    bool EntryExists(const std::string&) override { return false; }
-    bool IsFile(const std::string&) override { return false; }
-    int RenameNoReplace(const std::string&, const std::string&) override { return EPERM; }
-    int RemoveFile(const std::string&) override { return EPERM; }
-    int ChangeFolder(const std::string&) override { return 0; }
+    EmptyFolder() : ForwardingFileSystem(NoFileSystem()) {}
     std::string CurrentFolder() override { return kFolder; }
 };
 

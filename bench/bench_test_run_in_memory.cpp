@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unordered_set>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/duplicate_scan.h"
 #include "engine/test_run.h"
 #include "platform/file_system.h"
+#include "support/forwarding_file_system.h"
 #include "timing.h"
 
 namespace {
@@ -23,16 +25,18 @@ constexpr int kSecondCameraEvery = 20; // every 20th photo comes from a second c
 const std::string kFolder = "/fotos/";
 
 // A folder known only by its names, kept in memory; the run asks nothing else.
-class NameSetFolder : public FileSystem {
+class NameSetFolder : public ForwardingFileSystem {
   public:
+    NameSetFolder() : ForwardingFileSystem(NoFileSystem()) {}
     std::unordered_set<std::string> names;
-    bool EntryExists(const std::string& path) override {
-        return names.count(path.substr(kFolder.size())) > 0;
+    int Inspect(const FolderHandle& folder, const std::string& name, bool,
+                EntryInfo& info) override {
+        if (names.count(folder.Path() == kFolder ? name : std::string()) == 0) {
+            return ENOENT;
+        }
+        info = EntryInfo{1, std::hash<std::string>()(name), S_IFREG, 0, 1};
+        return 0;
     }
-    bool IsFile(const std::string& path) override { return EntryExists(path); }
-    int RenameNoReplace(const std::string&, const std::string&) override { return EPERM; }
-    int RemoveFile(const std::string&) override { return EPERM; }
-    int ChangeFolder(const std::string&) override { return 0; }
     std::string CurrentFolder() override { return kFolder; }
 };
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -16,27 +17,52 @@
 #include "platform/pacer.h"
 #include "protocol/protocol_file.h"
 #include "protocol/rename_back.h"
+#include "support/forwarding_file_system.h"
 
 namespace {
 
-// The folder's files as names with an identity; the protocol itself lives on disk.
-class FakeFolder : public FileSystem {
+// The folder's files as names with an identity; the protocol itself lives on disk, so
+// writing and syncing it go to the real file system.
+class FakeFolder : public ForwardingFileSystem {
   public:
-    explicit FakeFolder(std::string folder) : folder_(std::move(folder)) {}
+    explicit FakeFolder(std::string folder)
+        : ForwardingFileSystem(NoFileSystem()), folder_(std::move(folder)) {}
 
-    bool EntryExists(const std::string& path) override { return files.count(path) != 0; }
-    bool IsFile(const std::string& path) override { return EntryExists(path); }
+    int OpenFolder(const std::string&) override { return kFakeFd; }
+    void CloseFolder(int) override {}
+    int Inspect(const FolderHandle& folder, const std::string& name, bool,
+                EntryInfo& info) override {
+        const auto found = files.find(folder.Join(name));
+        if (found == files.end()) {
+            return ENOENT;
+        }
+        info = EntryInfo{1, static_cast<ino_t>(found->second), S_IFREG, 0, 1};
+        return 0;
+    }
     // The folder lists exactly its names: letter case counts here, as on most disks.
-    bool NameListed(const std::string& path) override { return EntryExists(path); }
-    int RenameNoReplace(const std::string& from, const std::string& to) override {
+    int ListNames(const FolderHandle& folder, const std::string& name,
+                  std::vector<std::string>& names) override {
+        if (folder.Join(name) != folder_) {
+            return ENOENT;
+        }
+        names.clear();
+        for (const auto& [path, id] : files) {
+            names.push_back(path.substr(folder_.size()));
+        }
+        return 0;
+    }
+    int RenameWithNoReplaceFlag(const FolderHandle& folder, const std::string& fromName,
+                                const std::string& toName) override {
+        const std::string from = folder.Join(fromName);
+        const std::string to = folder.Join(toName);
         if (from == folder_ + ProtocolFileName) {
             return 0; // moving the protocol aside
         }
         ++renames;
-        const std::string fromName = Bare(from);
-        const std::string toName = Bare(to);
-        if (!IsBareFileName(fromName) || !IsBareFileName(toName) || IsHeadingLine(fromName) ||
-            IsHeadingLine(toName)) {
+        const std::string bareFrom = Bare(from);
+        const std::string bareTo = Bare(to);
+        if (!IsBareFileName(bareFrom) || !IsBareFileName(bareTo) || IsHeadingLine(bareFrom) ||
+            IsHeadingLine(bareTo)) {
             std::abort(); // outside the folder, or a heading made a file name
         }
         if (files.count(to) != 0) {
@@ -52,16 +78,24 @@ class FakeFolder : public FileSystem {
         done.emplace_back(from, to);
         return 0;
     }
-    int RemoveFile(const std::string& path) override { return files.erase(path) ? 0 : ENOENT; }
+    int RemoveFile(const FolderHandle& folder, const std::string& name) override {
+        return files.erase(folder.Join(name)) ? 0 : ENOENT;
+    }
     int ChangeFolder(const std::string&) override { return 0; }
     std::string CurrentFolder() override { return folder_; }
-    int SyncFolder(const std::string&) override { return 0; }
+    int SyncFolder(const FolderHandle&, const std::string&) override { return 0; }
+    ssize_t WriteSome(int fd, const void* data, std::size_t size) override {
+        return SystemFileSystem().WriteSome(fd, data, size);
+    }
+    int SyncFile(int fd) override { return SystemFileSystem().SyncFile(fd); }
 
     std::map<std::string, int> files;
     int renames = 0;                                       // tried
     std::vector<std::pair<std::string, std::string>> done; // in their order
 
   private:
+    static constexpr int kFakeFd = 1000; // no descriptor of the process: nothing is closed
+
     std::string Bare(const std::string& path) const {
         if (path.compare(0, folder_.size(), folder_) != 0) {
             std::abort(); // not in the folder at all

@@ -43,7 +43,7 @@ std::string ProtocolOf(const std::string& folder) {
     }
     const std::string path = fs.CurrentFolder() + ProtocolFileName;
     RefuseProtocolThatIsNoFile(path);
-    if (!fs.IsFile(path)) {
+    if (!IsFile(fs, Here(), path)) {
         PrintNote(std::string(kNoProtocolInFolder) + fs.CurrentFolder());
         return {};
     }

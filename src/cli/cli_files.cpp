@@ -120,7 +120,7 @@ LoadedFiles LoadFiles(const CliRequest& request) {
     for (const std::string& path : given) {
         const std::string folder = FolderToOpen(path);
         if (folder != firstFolder && !SameFolder(first, folder)) {
-            if (fs.EntryExists(path) && !fs.IsFolder(path)) {
+            if (EntryExists(fs, Here(), path) && !IsFolder(fs, Here(), path)) {
                 throw UsageError(Said(kNotOneFolder, path));
             }
         }
@@ -135,8 +135,9 @@ LoadedFiles LoadFiles(const CliRequest& request) {
             if (::lstat(path.c_str(), &st) != 0) {
                 throw UsageError(Said(kFileMissing, path));
             }
-            type =
-                S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && fs.IsFolder(path)) ? DT_DIR : DT_REG;
+            type = S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && IsFolder(fs, Here(), path))
+                       ? DT_DIR
+                       : DT_REG;
         }
         if (type == DT_DIR) {
             loaded.notes.push_back(Said(kFolderSkipped, path));

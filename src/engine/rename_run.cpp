@@ -29,7 +29,7 @@ Attempt Failed(int error) {
 
 // Gives one file its new name (a bare name in `folder`), never replacing another file.
 Attempt RenameOne(FileSystem& fs, const std::string& source, const FolderHandle& folder,
-                  const std::string& newName) {
+                  FolderListing& listing, const std::string& newName) {
     if (newName.empty()) {
         return {Outcome::Failed, std::string(kEmptyNewNameReason), ENOENT};
     }
@@ -39,21 +39,23 @@ Attempt RenameOne(FileSystem& fs, const std::string& source, const FolderHandle&
         const std::string from(oldName);
         if (from == newName) {
             // Its own name: nothing to do, as long as the file is still there.
-            return fs.EntryExistsAt(folder, from) ? Attempt{Outcome::Kept, {}} : Failed(ENOENT);
+            return EntryExists(fs, folder, from) ? Attempt{Outcome::Kept, {}} : Failed(ENOENT);
         }
-        const int error = RenameNoReplaceRespelling(fs, folder, from, newName);
+        const int error = RenameNoReplaceRespelling(fs, folder, listing, from, newName);
         return error == 0 ? Attempt{Outcome::Renamed, {}} : Failed(error);
     }
+    // Loaded by another path to the folder (through a link, say): whole paths.
     const std::string target = folder.Join(newName);
     if (target == source) {
         // Its own name, split otherwise: nothing to do, as long as the file is still there.
-        return fs.EntryExists(source) ? Attempt{Outcome::Kept, {}} : Failed(ENOENT);
+        return EntryExists(fs, Here(), source) ? Attempt{Outcome::Kept, {}} : Failed(ENOENT);
     }
-    if (newName == oldName && fs.SameEntry(source, target)) {
+    if (newName == oldName && SameEntry(fs, Here(), source, target)) {
         // Its own name too, the file merely loaded through a linked folder.
         return {Outcome::Kept, {}};
     }
-    const int error = RenameNoReplaceRespelling(fs, source, target);
+    FolderListing targetFolder(fs, Here(), FolderOf(target));
+    const int error = RenameNoReplaceRespelling(fs, Here(), targetFolder, source, target);
     return error == 0 ? Attempt{Outcome::Renamed, {}} : Failed(error);
 }
 
@@ -65,6 +67,7 @@ RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
                                RenameRunObserver& observer) {
     RenameRunResult result;
     const FolderHandle folder(fs, fs.CurrentFolder());
+    FolderListing listing(fs, folder);
     static const std::string noName;
     observer.ProgressMaximum(static_cast<int>(selectedFiles.size()));
     for (std::size_t i = 0; i < selectedFiles.size(); ++i) {
@@ -78,7 +81,7 @@ RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
             observer.RenameError(i, 0);
             observer.RenameFailed(nullptr);
         } else {
-            const Attempt attempt = RenameOne(fs, source, folder, newName);
+            const Attempt attempt = RenameOne(fs, source, folder, listing, newName);
             if (attempt.outcome == Outcome::Renamed) {
                 ++result.Renamed;
             } else if (attempt.outcome == Outcome::Failed) {
@@ -100,7 +103,7 @@ RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
     observer.ProgressPosition(0);
     // The new names are made durable before anyone is told they exist. A failing sync has
     // nothing left to undo, so it is not reported.
-    fs.SyncFolder(folder.Path());
+    fs.SyncFolder(folder, {});
     return result;
 }
 

@@ -40,6 +40,18 @@ bool HasNul(std::string_view bytes) {
     return bytes.find('\0') != std::string_view::npos;
 }
 
+// Where letter case is ignored, a new spelling finds the file itself: no clash. `source`
+// is the loaded path, `newName` a bare name in `folder`.
+bool FindsItself(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
+                 const std::string& source, std::string_view oldName, const std::string& newName) {
+    if (IsFolderPlusName(source, folder.Path(), oldName)) {
+        return IsOtherSpellingOfItself(fs, folder, listing, std::string(oldName), newName);
+    }
+    const std::string target = folder.Join(newName);
+    FolderListing targetFolder(fs, Here(), FolderOf(target));
+    return IsOtherSpellingOfItself(fs, Here(), targetFolder, source, target);
+}
+
 void AddPair(std::vector<std::string>& lines, std::string name, std::string_view message) {
     lines.push_back(std::move(name));
     lines.emplace_back(message);
@@ -116,7 +128,8 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
     }
 
     const FolderHandle folder(fs, fs.CurrentFolder());
-    const long nameMax = fs.NameMax(folder.Path());
+    FolderListing listing(fs, folder);
+    const long nameMax = fs.NameMax(folder);
     const bool oldNameCanBeTooShort = !options.NumberingEnabled;
     std::optional<RunReading> reading;
     std::u32string oldName;
@@ -163,11 +176,8 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
         EncodeNameInto(BareNewNameView(newName), bareBytes);
         if (newName != oldName) {
             runningNumber = NextRunningNumber(runningNumber, oldName, newName);
-            // Where letter case is ignored, a new spelling finds the file itself: no clash.
-            if (!bareBytes.empty() && !HasNul(bareBytes) && fs.EntryExistsAt(folder, bareBytes) &&
-                !(IsFolderPlusName(source, folder.Path(), oldBytes)
-                      ? IsOtherSpellingOfItself(fs, folder, std::string(oldBytes), bareBytes)
-                      : IsOtherSpellingOfItself(fs, source, folder.Join(bareBytes)))) {
+            if (!bareBytes.empty() && !HasNul(bareBytes) && EntryExists(fs, folder, bareBytes) &&
+                !FindsItself(fs, folder, listing, source, oldBytes, bareBytes)) {
                 AddPair(errors, bareBytes, kNameExistsMessage);
             }
             if (nameMax > 0 && bareBytes.size() > static_cast<std::size_t>(nameMax)) {

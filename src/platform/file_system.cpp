@@ -1,143 +1,158 @@
-// The real file system: POSIX calls, and a rename that can never replace a file.
+// The real file system (POSIX calls relative to a folder), and the rename that can never
+// replace a file, put together from the single calls of any file system.
 #include "platform/file_system.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
-
-#include "platform/paths.h"
 
 namespace {
 
-// The single calls, on a name relative to `dir` (AT_FDCWD: the name is a path as it stands).
-int EntryAt(int dir, const char* name, struct stat& st) {
-    return ::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+static_assert(FolderHandle::kCurrentFolderFd == AT_FDCWD);
+
+// The name as the kernel takes it relative to a folder: empty is the folder itself.
+const char* At(const std::string& name) {
+    return name.empty() ? "." : name.c_str();
 }
 
-int FlagRenameAt(int dir, const char* from, const char* to) {
-    return ::renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0 ? 0 : errno;
+int ErrnoOf(int result) {
+    return result == 0 ? 0 : errno;
 }
 
-int LinkAt(int dir, const char* from, const char* to) {
-    return ::linkat(dir, from, dir, to, 0) == 0 ? 0 : errno;
-}
-
-int UnlinkAt(int dir, const char* name) {
-    return ::unlinkat(dir, name, 0) == 0 ? 0 : errno;
-}
-
-int ReserveAt(int dir, const char* name, Reservation& reservation) {
-    const int fd = ::openat(dir, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return errno;
-    }
-    // Closed at once: a file system reached through FUSE would otherwise keep a file that
-    // is replaced while open under a hidden name until it is closed.
-    struct stat st {};
-    const bool known = ::fstat(fd, &st) == 0;
-    const int error = known ? 0 : errno;
-    ::close(fd);
-    if (!known) {
-        ::unlinkat(dir, name, 0);
-        return error;
-    }
-    reservation = Reservation{st.st_dev, st.st_ino};
-    return 0;
-}
-
-bool StillReservedAt(int dir, const char* name, const Reservation& reservation) {
-    struct stat st {};
-    return EntryAt(dir, name, st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0 &&
-           st.st_dev == reservation.device && st.st_ino == reservation.inode;
-}
-
-int ReplacingRenameAt(int dir, const char* from, const char* to) {
-    return ::renameat(dir, from, dir, to) == 0 ? 0 : errno;
-}
-
-bool SameEntryAtDir(int dir, const char* a, const char* b) {
-    struct stat first {};
-    struct stat second {};
-    return EntryAt(dir, a, first) == 0 && EntryAt(dir, b, second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-// The single calls of one no-replace rename, each through the file system's own path form,
-// so that a test's file system sees and answers every one of them.
-class PathSteps {
-  public:
-    PathSteps(FileSystem& fs, const std::string& from, const std::string& to)
-        : fs_(fs), from_(from), to_(to) {}
-    int Flag() { return fs_.RenameWithNoReplaceFlag(from_, to_); }
-    int Link() { return fs_.HardLink(from_, to_); }
-    int RemoveSource() { return fs_.RemoveFile(from_); }
-    int RemoveTarget() { return fs_.RemoveFile(to_); }
-    int Reserve(Reservation& reservation) { return fs_.Reserve(to_, reservation); }
-    bool StillReserved(const Reservation& reservation) {
-        return fs_.StillReserved(to_, reservation);
-    }
-    int Replace() { return fs_.RenameReplacing(from_, to_); }
-
-  private:
-    FileSystem& fs_;
-    const std::string& from_;
-    const std::string& to_;
-};
-
-// The same calls on two names relative to an open folder.
-class FolderSteps {
-  public:
-    FolderSteps(int dir, const std::string& from, const std::string& to)
-        : dir_(dir), from_(from.c_str()), to_(to.c_str()) {}
-    int Flag() { return FlagRenameAt(dir_, from_, to_); }
-    int Link() { return LinkAt(dir_, from_, to_); }
-    int RemoveSource() { return UnlinkAt(dir_, from_); }
-    int RemoveTarget() { return UnlinkAt(dir_, to_); }
-    int Reserve(Reservation& reservation) { return ReserveAt(dir_, to_, reservation); }
-    bool StillReserved(const Reservation& reservation) {
-        return StillReservedAt(dir_, to_, reservation);
-    }
-    int Replace() { return ReplacingRenameAt(dir_, from_, to_); }
-
-  private:
-    int dir_;
-    const char* from_;
-    const char* to_;
-};
-
-template <class Steps> int NoReplaceSteps(Steps& steps);
-
-// True where the folder-relative call asks exactly what the path form would: an open
-// folder and a name that is neither empty (the folder itself) nor a path of its own.
-bool RelativeCallFits(const FolderHandle& folder, const std::string& name) {
-    return folder.Fd() >= 0 && !name.empty() && name.front() != '/';
+EntryInfo InfoOf(const struct stat& st) {
+    return EntryInfo{st.st_dev, st.st_ino, st.st_mode, st.st_size, st.st_nlink};
 }
 
 class PosixFileSystem final : public FileSystem {
   public:
-    bool EntryExists(const std::string& path) override {
+    int OpenFolder(const std::string& path) override {
+        const int fd = ::open(path.empty() ? "." : path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        return fd >= 0 ? fd : -errno;
+    }
+
+    void CloseFolder(int fd) override { ::close(fd); }
+
+    int Inspect(const FolderHandle& folder, const std::string& name, bool followLinks,
+                EntryInfo& info) override {
+        if (const int error = Unopened(folder)) {
+            return error;
+        }
         struct stat st {};
-        return EntryAt(AT_FDCWD, path.c_str(), st) == 0;
+        if (::fstatat(folder.Fd(), At(name), &st, followLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+            return errno;
+        }
+        info = InfoOf(st);
+        return 0;
     }
 
-    bool IsFile(const std::string& path) override {
+    int ListNames(const FolderHandle& folder, const std::string& name,
+                  std::vector<std::string>& names) override {
+        if (const int error = Unopened(folder)) {
+            return error;
+        }
+        const int fd = ::openat(folder.Fd(), At(name), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return errno;
+        }
+        DIR* listing = ::fdopendir(fd);
+        if (listing == nullptr) {
+            const int error = errno;
+            ::close(fd);
+            return error;
+        }
+        names.clear();
+        errno = 0;
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string_view found = entry->d_name;
+            if (found != "." && found != "..") {
+                names.emplace_back(found);
+            }
+        }
+        const int error = errno;
+        ::closedir(listing);
+        return error;
+    }
+
+    long NameMax(const FolderHandle& folder) override {
+        long limit = -1;
+        if (folder.Fd() >= 0) {
+            limit = ::fpathconf(folder.Fd(), _PC_NAME_MAX);
+        } else if (folder.Fd() == AT_FDCWD) {
+            limit = ::pathconf(".", _PC_NAME_MAX);
+        }
+        return limit > 0 ? limit : -1;
+    }
+
+    int RenameWithNoReplaceFlag(const FolderHandle& folder, const std::string& from,
+                                const std::string& to) override {
+        if (const int error = Unopened(folder)) {
+            return error;
+        }
+        return ErrnoOf(::renameat2(folder.Fd(), At(from), folder.Fd(), At(to), RENAME_NOREPLACE));
+    }
+
+    int HardLink(const FolderHandle& folder, const std::string& from,
+                 const std::string& to) override {
+        if (const int error = Unopened(folder)) {
+            return error;
+        }
+        return ErrnoOf(::linkat(folder.Fd(), At(from), folder.Fd(), At(to), 0));
+    }
+
+    int CreateEmptyFile(const FolderHandle& folder, const std::string& name,
+                        EntryInfo& made) override {
+        if (const int error = Unopened(folder)) {
+            return error;
+        }
+        const int fd = ::openat(folder.Fd(), At(name),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            return errno;
+        }
+        // Closed at once: a file system reached through FUSE would otherwise keep a file that
+        // is replaced while open under a hidden name until it is closed.
         struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+        const int error = ErrnoOf(::fstat(fd, &st));
+        ::close(fd);
+        if (error != 0) {
+            ::unlinkat(folder.Fd(), At(name), 0);
+            return error;
+        }
+        made = InfoOf(st);
+        return 0;
     }
 
-    int RemoveFile(const std::string& path) override { return UnlinkAt(AT_FDCWD, path.c_str()); }
-
-    int ChangeFolder(const std::string& folder) override {
-        return ::chdir(folder.c_str()) == 0 ? 0 : errno;
+    int RenameReplacing(const FolderHandle& folder, const std::string& from,
+                        const std::string& to) override {
+        if (const int error = Unopened(folder)) {
+            return error;
+        }
+        return ErrnoOf(::renameat(folder.Fd(), At(from), folder.Fd(), At(to)));
     }
 
-    bool SameEntry(const std::string& a, const std::string& b) override {
-        return SameEntryAtDir(AT_FDCWD, a.c_str(), b.c_str());
+    int RemoveFile(const FolderHandle& folder, const std::string& name) override {
+        if (const int error = Unopened(folder)) {
+            return error;
+        }
+        return ErrnoOf(::unlinkat(folder.Fd(), At(name), 0));
     }
+
+    int SyncFolder(const FolderHandle& folder, const std::string& name) override {
+        if (const int error = Unopened(folder)) {
+            return error;
+        }
+        const int fd = ::openat(folder.Fd(), At(name), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
+            return errno;
+        }
+        const int error = ErrnoOf(::fsync(fd));
+        ::close(fd);
+        return error;
+    }
+
+    int ChangeFolder(const std::string& path) override { return ErrnoOf(::chdir(path.c_str())); }
 
     std::string CurrentFolder() override {
         std::vector<char> buf(4096);
@@ -154,88 +169,18 @@ class PosixFileSystem final : public FileSystem {
         return out;
     }
 
-    int OpenFolder(const std::string& folder) override {
-        return ::open(folder.empty() ? "." : folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    ssize_t WriteSome(int fd, const void* data, std::size_t size) override {
+        return ::write(fd, data, size);
     }
 
-    bool EntryExistsAt(const FolderHandle& folder, const std::string& name) override {
-        if (!RelativeCallFits(folder, name)) {
-            return FileSystem::EntryExistsAt(folder, name);
-        }
-        struct stat st {};
-        return EntryAt(folder.Fd(), name.c_str(), st) == 0;
-    }
+    int SyncFile(int fd) override { return ErrnoOf(::fsync(fd)); }
 
-    bool SameEntryAt(const FolderHandle& folder, const std::string& a,
-                     const std::string& b) override {
-        if (!RelativeCallFits(folder, a) || !RelativeCallFits(folder, b)) {
-            return FileSystem::SameEntryAt(folder, a, b);
-        }
-        return SameEntryAtDir(folder.Fd(), a.c_str(), b.c_str());
-    }
-
-    int RenameNoReplaceAt(const FolderHandle& folder, const std::string& from,
-                          const std::string& to) override {
-        if (!RelativeCallFits(folder, from) || !RelativeCallFits(folder, to)) {
-            return FileSystem::RenameNoReplaceAt(folder, from, to);
-        }
-        FolderSteps steps(folder.Fd(), from, to);
-        return NoReplaceSteps(steps);
+  private:
+    // The error of opening the handle's folder, or 0 when it is open (or the current folder).
+    static int Unopened(const FolderHandle& folder) {
+        return folder.Fd() < 0 && folder.Fd() != AT_FDCWD ? -folder.Fd() : 0;
     }
 };
-
-} // namespace
-
-FolderHandle::FolderHandle(FileSystem& fs, std::string path)
-    : path_(std::move(path)), fd_(fs.OpenFolder(path_)) {}
-
-FolderHandle::~FolderHandle() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
-}
-
-std::string FolderHandle::Join(std::string_view name) const {
-    std::string path;
-    path.reserve(path_.size() + name.size());
-    path += path_;
-    path += name;
-    return path;
-}
-
-int FileSystem::OpenFolder(const std::string& /*folder*/) {
-    return -1;
-}
-
-bool FileSystem::EntryExistsAt(const FolderHandle& folder, const std::string& name) {
-    return EntryExists(folder.Join(name));
-}
-
-bool FileSystem::SameEntryAt(const FolderHandle& folder, const std::string& a,
-                             const std::string& b) {
-    return SameEntry(folder.Join(a), folder.Join(b));
-}
-
-bool FileSystem::NameListedAt(const FolderHandle& folder, const std::string& name) {
-    return NameListed(folder.Join(name));
-}
-
-int FileSystem::RenameNoReplaceAt(const FolderHandle& folder, const std::string& from,
-                                  const std::string& to) {
-    return RenameNoReplace(folder.Join(from), folder.Join(to));
-}
-
-bool FileSystem::IsFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool FileSystem::ExistsFollowingLinks(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-namespace {
 
 // The answers of a file system that keeps one name per file (FAT and exFAT, also through
 // FUSE; many network shares). ENOTSUP is EOPNOTSUPP on Linux.
@@ -243,24 +188,26 @@ bool LinksRefused(int error) {
     return error == EPERM || error == ENOSYS || error == ENOTSUP;
 }
 
+bool IsEmptyFile(const EntryInfo& info) {
+    return S_ISREG(info.mode) && info.size == 0;
+}
+
+bool SameFile(const EntryInfo& a, const EntryInfo& b) {
+    return a.device == b.device && a.inode == b.inode;
+}
+
 // Second step: a hard link fails when the new name is taken, so link + unlink never
 // replaces anything either. When the old name cannot be removed, the new one goes again.
-template <class Steps> int LinkThenUnlink(Steps& steps) {
-    if (const int error = steps.Link(); error != 0) {
+int LinkThenUnlink(FileSystem& fs, const FolderHandle& folder, const std::string& from,
+                   const std::string& to) {
+    if (const int error = fs.HardLink(folder, from, to); error != 0) {
         return error;
     }
-    if (const int error = steps.RemoveSource(); error != 0) {
-        steps.RemoveTarget();
+    if (const int error = fs.RemoveFile(folder, from); error != 0) {
+        fs.RemoveFile(folder, to);
         return error;
     }
     return 0;
-}
-
-// Removes the reservation's file, unless someone else's file has its name by now.
-template <class Steps> void DropReservation(Steps& steps, const Reservation& reservation) {
-    if (steps.StillReserved(reservation)) {
-        steps.RemoveTarget();
-    }
 }
 
 // Third step, for file systems that refuse both the flag and hard links. The new name is
@@ -275,116 +222,123 @@ template <class Steps> void DropReservation(Steps& steps, const Reservation& res
 // A file system that refuses to rename onto an existing file at all answers EEXIST here;
 // that refusal is a no-replace guarantee of its own, so the reservation goes and the file
 // system's plain rename does the job.
-template <class Steps> int RenameOntoReservation(Steps& steps) {
-    Reservation reservation;
-    if (const int error = steps.Reserve(reservation); error != 0) {
+int RenameOntoReservation(FileSystem& fs, const FolderHandle& folder, const std::string& from,
+                          const std::string& to) {
+    EntryInfo reservation;
+    if (const int error = fs.CreateEmptyFile(folder, to, reservation); error != 0) {
         return error;
     }
-    if (!steps.StillReserved(reservation)) {
+    // True while the new name still holds the empty file made here.
+    const auto stillReserved = [&] {
+        EntryInfo now;
+        return fs.Inspect(folder, to, false, now) == 0 && IsEmptyFile(now) &&
+               SameFile(now, reservation);
+    };
+    if (!stillReserved()) {
         return EEXIST; // someone replaced the reservation already: theirs now
     }
-    const int error = steps.Replace();
+    const int error = fs.RenameReplacing(folder, from, to);
     if (error == 0) {
         return 0;
     }
-    DropReservation(steps, reservation);
+    if (stillReserved()) {
+        fs.RemoveFile(folder, to);
+    }
     if (error == EEXIST) {
-        return steps.Replace();
+        return fs.RenameReplacing(folder, from, to);
     }
     return error;
-}
-
-// Each step is tried only when the file system refuses the one before; every other
-// answer, EEXIST above all, is the answer.
-template <class Steps> int NoReplaceSteps(Steps& steps) {
-    const int flag = steps.Flag();
-    if (!NotOffered(flag)) {
-        return flag;
-    }
-    const int link = LinkThenUnlink(steps);
-    if (!LinksRefused(link)) {
-        return link;
-    }
-    return RenameOntoReservation(steps);
 }
 
 } // namespace
 
-int FileSystem::RenameNoReplace(const std::string& from, const std::string& to) {
+FolderHandle::FolderHandle(FileSystem& fs, std::string path)
+    : fs_(&fs), path_(std::move(path)), fd_(fs.OpenFolder(path_)) {}
+
+FolderHandle::~FolderHandle() {
+    if (fs_ != nullptr && fd_ >= 0) {
+        fs_->CloseFolder(fd_);
+    }
+}
+
+std::string FolderHandle::Join(std::string_view name) const {
+    std::string path;
+    path.reserve(path_.size() + name.size());
+    path += path_;
+    path += name;
+    return path;
+}
+
+const FolderHandle& Here() {
+    static const FolderHandle here;
+    return here;
+}
+
+bool EntryExists(FileSystem& fs, const FolderHandle& folder, const std::string& name) {
+    EntryInfo info;
+    return fs.Inspect(folder, name, false, info) == 0;
+}
+
+bool ExistsFollowingLinks(FileSystem& fs, const FolderHandle& folder, const std::string& name) {
+    EntryInfo info;
+    return fs.Inspect(folder, name, true, info) == 0;
+}
+
+bool IsFile(FileSystem& fs, const FolderHandle& folder, const std::string& name) {
+    EntryInfo info;
+    return fs.Inspect(folder, name, true, info) == 0 && !S_ISDIR(info.mode);
+}
+
+bool IsFolder(FileSystem& fs, const FolderHandle& folder, const std::string& name) {
+    EntryInfo info;
+    return fs.Inspect(folder, name, true, info) == 0 && S_ISDIR(info.mode);
+}
+
+bool SameEntry(FileSystem& fs, const FolderHandle& folder, const std::string& a,
+               const std::string& b) {
+    EntryInfo first;
+    EntryInfo second;
+    return fs.Inspect(folder, a, false, first) == 0 && fs.Inspect(folder, b, false, second) == 0 &&
+           SameFile(first, second);
+}
+
+// Each step is tried only when the file system refuses the one before; every other answer,
+// EEXIST above all, is the answer.
+int RenameNoReplace(FileSystem& fs, const FolderHandle& folder, const std::string& from,
+                    const std::string& to) {
     if (from.empty() || to.empty()) {
         return ENOENT;
     }
-    PathSteps steps(*this, from, to);
-    return NoReplaceSteps(steps);
-}
-
-int FileSystem::RenameWithNoReplaceFlag(const std::string& from, const std::string& to) {
-    return FlagRenameAt(AT_FDCWD, from.c_str(), to.c_str());
-}
-
-int FileSystem::HardLink(const std::string& from, const std::string& to) {
-    return LinkAt(AT_FDCWD, from.c_str(), to.c_str());
-}
-
-int FileSystem::Reserve(const std::string& path, Reservation& reservation) {
-    return ReserveAt(AT_FDCWD, path.c_str(), reservation);
-}
-
-bool FileSystem::StillReserved(const std::string& path, const Reservation& reservation) {
-    return StillReservedAt(AT_FDCWD, path.c_str(), reservation);
-}
-
-int FileSystem::RenameReplacing(const std::string& from, const std::string& to) {
-    return ReplacingRenameAt(AT_FDCWD, from.c_str(), to.c_str());
-}
-
-ssize_t FileSystem::WriteSome(int fd, const void* data, std::size_t size) {
-    return ::write(fd, data, size);
-}
-
-int FileSystem::SyncFolder(const std::string& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return errno;
+    const int flag = fs.RenameWithNoReplaceFlag(folder, from, to);
+    if (!NotOffered(flag)) {
+        return flag;
     }
-    int error = 0;
-    if (::fsync(fd) != 0) {
-        error = errno;
+    const int link = LinkThenUnlink(fs, folder, from, to);
+    if (!LinksRefused(link)) {
+        return link;
     }
-    ::close(fd);
-    return error;
-}
-
-int FileSystem::SyncFile(int fd) {
-    return ::fsync(fd) == 0 ? 0 : errno;
-}
-
-bool FileSystem::NameListed(const std::string& path) {
-    const std::string folder = FolderOf(path);
-    const std::string name = BareName(path);
-    DIR* listing = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (listing == nullptr) {
-        return true;
-    }
-    bool listed = false;
-    while (const dirent* entry = ::readdir(listing)) {
-        if (name == entry->d_name) {
-            listed = true;
-            break;
-        }
-    }
-    ::closedir(listing);
-    return listed;
+    return RenameOntoReservation(fs, folder, from, to);
 }
 
 bool NotOffered(int error) {
     return error == EINVAL || error == ENOSYS || error == ENOTSUP;
 }
 
-long FileSystem::NameMax(const std::string& folder) {
-    const long limit = ::pathconf(folder.empty() ? "." : folder.c_str(), _PC_NAME_MAX);
-    return limit > 0 ? limit : -1;
+bool FolderListing::Lists(const std::string& name) {
+    if (!read_) {
+        read_ = true;
+        std::vector<std::string> names;
+        unreadable_ = fs_.ListNames(folder_, subfolder_, names) != 0;
+        names_.insert(std::make_move_iterator(names.begin()), std::make_move_iterator(names.end()));
+    }
+    return unreadable_ || names_.contains(name);
+}
+
+void FolderListing::Renamed(const std::string& from, const std::string& to) {
+    if (read_) {
+        names_.erase(from);
+        names_.insert(to);
+    }
 }
 
 FileSystem& SystemFileSystem() {

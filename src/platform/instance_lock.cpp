@@ -26,7 +26,7 @@ bool IsPrivateFolder(const std::string& path) {
 
 std::string InstanceLockPath(const std::string& name) {
     const char* runtime = std::getenv(kRuntimeFolderVariable);
-    if (runtime != nullptr && runtime[0] == '/' && SystemFileSystem().IsFolder(runtime)) {
+    if (runtime != nullptr && runtime[0] == '/' && IsFolder(SystemFileSystem(), Here(), runtime)) {
         return JoinPath(runtime, name);
     }
     const std::string folder = kFallbackFolderPrefix + std::to_string(getuid());

@@ -23,50 +23,52 @@ std::string PassageName(const std::string& folder) {
     return name;
 }
 
+// One rename of the detour, noted in the listing of the folder both names are in.
+int Step(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
+         const std::string& from, const std::string& to) {
+    const int error = RenameNoReplace(fs, folder, from, to);
+    if (error == 0 && FolderOf(from) == FolderOf(to)) {
+        listing.Renamed(BareName(from), BareName(to));
+    }
+    return error;
+}
+
 } // namespace
 
-bool IsOtherSpellingOfItself(FileSystem& fs, const FolderHandle& folder, const std::string& from,
-                             const std::string& to) {
+bool IsOtherSpellingOfItself(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
+                             const std::string& from, const std::string& to) {
     if (from == to || FolderOf(from) != FolderOf(to)) {
         return false;
     }
     const std::u32string fromName = DecodeName(BareName(from));
     const std::u32string toName = DecodeName(BareName(to));
-    return UpperSimple(fromName) == UpperSimple(toName) && fs.EntryExistsAt(folder, from) &&
-           fs.EntryExistsAt(folder, to) && !fs.NameListedAt(folder, to);
+    return UpperSimple(fromName) == UpperSimple(toName) && EntryExists(fs, folder, from) &&
+           EntryExists(fs, folder, to) && !listing.Lists(BareName(to));
 }
 
-int RenameNoReplaceRespelling(FileSystem& fs, const FolderHandle& folder, const std::string& from,
-                              const std::string& to) {
-    const int error = fs.RenameNoReplaceAt(folder, from, to);
+int RenameNoReplaceRespelling(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
+                              const std::string& from, const std::string& to) {
+    const int error = Step(fs, folder, listing, from, to);
     if (error != EEXIST || from == to ||
-        !(fs.SameEntryAt(folder, from, to) || IsOtherSpellingOfItself(fs, folder, from, to))) {
+        !(SameEntry(fs, folder, from, to) ||
+          IsOtherSpellingOfItself(fs, folder, listing, from, to))) {
         return error;
     }
     const std::string passageFolder = FolderOf(from);
     for (int attempt = 0; attempt < kPassageAttempts; ++attempt) {
         const std::string passage = PassageName(passageFolder);
-        const int away = fs.RenameNoReplaceAt(folder, from, passage);
+        const int away = Step(fs, folder, listing, from, passage);
         if (away == EEXIST) {
             continue;
         }
         if (away != 0) {
             return away;
         }
-        const int there = fs.RenameNoReplaceAt(folder, passage, to);
+        const int there = Step(fs, folder, listing, passage, to);
         if (there != 0) {
-            fs.RenameNoReplaceAt(folder, passage, from);
+            Step(fs, folder, listing, passage, from);
         }
         return there;
     }
     return error;
-}
-
-// Whole paths are names for a handle with no folder.
-bool IsOtherSpellingOfItself(FileSystem& fs, const std::string& from, const std::string& to) {
-    return IsOtherSpellingOfItself(fs, FolderHandle(), from, to);
-}
-
-int RenameNoReplaceRespelling(FileSystem& fs, const std::string& from, const std::string& to) {
-    return RenameNoReplaceRespelling(fs, FolderHandle(), from, to);
 }

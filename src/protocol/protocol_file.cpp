@@ -240,13 +240,13 @@ void WriteRenameProtocol(const std::string& folder, const std::vector<std::strin
     try {
         if (created) {
             // The new file's name must be as durable as its content.
-            ThrowUnlessSynced(fs.SyncFolder(folder));
+            ThrowUnlessSynced(fs.SyncFolder(Here(), folder));
         }
         AppendAllOrNothing(fs, fd, block);
     } catch (const Failure&) {
         if (created) {
             RemoveCreated(path, fd);
-            fs.SyncFolder(folder);
+            fs.SyncFolder(Here(), folder);
         }
         throw;
     }

@@ -43,15 +43,15 @@ PairRefusal RefusedPair(const std::string& current, const std::string& earlier) 
     return PairRefusal::None;
 }
 
-bool GiveNameBack(FileSystem& fs, const FolderHandle& folder, const std::string& current,
-                  const std::string& earlier) {
+bool GiveNameBack(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
+                  const std::string& current, const std::string& earlier) {
     if (RefusedPair(current, earlier) != PairRefusal::None) {
         return false;
     }
     if (current == earlier) {
-        return fs.EntryExistsAt(folder, current);
+        return EntryExists(fs, folder, current);
     }
-    return RenameNoReplaceRespelling(fs, folder, current, earlier) == 0;
+    return RenameNoReplaceRespelling(fs, folder, listing, current, earlier) == 0;
 }
 
 bool WalkRenameBack(const std::vector<std::string>& lines, const std::string& workingFolder,
@@ -59,12 +59,13 @@ bool WalkRenameBack(const std::vector<std::string>& lines, const std::string& wo
                     std::vector<std::string>& failures) {
     const int count = static_cast<int>(lines.size());
     const FolderHandle folder(fs, workingFolder);
+    FolderListing listing(fs, folder);
     progress.SetMaximum(count);
     for (int j = count - 1; j >= 0; --j) {
         if (j % 2 == 1) {
             const std::string& current = lines[static_cast<std::size_t>(j)];
             const std::string& earlier = lines[static_cast<std::size_t>(j - 1)];
-            const bool restored = GiveNameBack(fs, folder, current, earlier);
+            const bool restored = GiveNameBack(fs, folder, listing, current, earlier);
             if (!restored) {
                 failures.push_back(current);
                 failures.push_back(earlier);
@@ -94,22 +95,23 @@ void CloseProtocol(const std::string& workingFolder, FileSystem& fs, Pacer& pace
             result.errorNumber = io->ErrorNumber();
         }
         result.errorText = failure.what();
-        fs.SyncFolder(workingFolder);
+        fs.SyncFolder(Here(), workingFolder);
         return;
     }
 
     const std::string date = clock.ShortDate();
     int n = 0;
-    while (n < kLastCopyNumber && fs.EntryExists(workingFolder + ProtocolCopyName(n, date))) {
+    while (n < kLastCopyNumber &&
+           EntryExists(fs, Here(), workingFolder + ProtocolCopyName(n, date))) {
         ++n;
         pacer.Beep();
     }
     result.copyName = ProtocolCopyName(n, date);
 
-    const int error = fs.RenameNoReplace(protocolPath, workingFolder + result.copyName);
+    const int error = RenameNoReplace(fs, Here(), protocolPath, workingFolder + result.copyName);
     // What the closing message reports must survive a power cut. A failing sync has
     // nothing left to undo, so it is not reported.
-    fs.SyncFolder(workingFolder);
+    fs.SyncFolder(Here(), workingFolder);
     if (error == EEXIST && n == kLastCopyNumber) {
         result.protocol = ProtocolOutcome::AllNamesTaken;
     } else if (error != 0) {
@@ -127,7 +129,7 @@ RenameBackResult RenameBack(const std::vector<std::string>& lines, const std::st
         // Stopped part-way: the protocol keeps every pair, so a second rename back gives
         // the remaining files their names back too.
         result.protocol = ProtocolOutcome::Stopped;
-        fs.SyncFolder(workingFolder);
+        fs.SyncFolder(Here(), workingFolder);
         return result;
     }
     CloseProtocol(workingFolder, fs, pacer, clock, result);

@@ -10,6 +10,7 @@
 class Clock;
 class FileSystem;
 class FolderHandle;
+class FolderListing;
 class Pacer;
 
 // Told how far the walk over the lines has come (the window's progress bar).
@@ -71,11 +72,11 @@ enum class PairRefusal {
 PairRefusal RefusedPair(const std::string& current, const std::string& earlier);
 
 // Gives the file named `current` its name `earlier` back in the working folder (held open for
-// the walk), never replacing a file. A pair naming the same file twice is its own name
-// already: done, as long as the file is there. False when the pair is refused or the rename
-// fails.
-bool GiveNameBack(FileSystem& fs, const FolderHandle& folder, const std::string& current,
-                  const std::string& earlier);
+// the walk, `listing` its names), never replacing a file. A pair naming the same file twice is its
+// own name already: done, as long as the file is there. False when the pair is refused or the
+// rename fails.
+bool GiveNameBack(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
+                  const std::string& current, const std::string& earlier);
 
 // The walk of RenameBack alone: pairs from the last line to the first, with progress, one
 // event round and a 1 ms pause after each line; failed pairs are added to `failures`.

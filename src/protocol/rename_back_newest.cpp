@@ -197,5 +197,5 @@ void ReplaceProtocolLines(const std::string& folder, const std::vector<std::stri
         ::unlink(fresh.c_str());
         throw IoError(error);
     }
-    fs.SyncFolder(folder);
+    fs.SyncFolder(Here(), folder);
 }

@@ -20,12 +20,12 @@ class ImaginedFolder {
 
     bool Has(const std::string& name) {
         const auto it = changed_.find(name);
-        return it != changed_.end() ? it->second : fs_.EntryExistsAt(folder_, name);
+        return it != changed_.end() ? it->second : EntryExists(fs_, folder_, name);
     }
     // The same file under two spellings (a folder that ignores letter case), as long as
     // neither name was touched by an earlier pair.
     bool SameFile(const std::string& a, const std::string& b) {
-        return !changed_.contains(a) && !changed_.contains(b) && fs_.SameEntryAt(folder_, a, b);
+        return !changed_.contains(a) && !changed_.contains(b) && SameEntry(fs_, folder_, a, b);
     }
     void Move(const std::string& from, const std::string& to) {
         changed_[from] = false;
@@ -89,10 +89,10 @@ PairVerdict WhyNotRestored(const std::string& current, const std::string& earlie
     if (const PairRefusal refusal = RefusedPair(current, earlier); refusal != PairRefusal::None) {
         return FromRefusal(refusal);
     }
-    if (!fs.EntryExists(workingFolder + current)) {
+    if (!EntryExists(fs, Here(), workingFolder + current)) {
         return PairVerdict::Missing;
     }
-    if (fs.EntryExists(workingFolder + earlier)) {
+    if (EntryExists(fs, Here(), workingFolder + earlier)) {
         return PairVerdict::NameTaken;
     }
     return PairVerdict::Failed;

@@ -19,11 +19,11 @@ int ErrorOf(int result) {
 } // namespace
 
 bool UpdateFiles::IsFile(const std::string& path) {
-    return SystemFileSystem().IsFile(path);
+    return ::IsFile(SystemFileSystem(), Here(), path);
 }
 
 int UpdateFiles::Remove(const std::string& path) {
-    return SystemFileSystem().RemoveFile(path);
+    return SystemFileSystem().RemoveFile(Here(), path);
 }
 
 int UpdateFiles::Create(const std::string& path) {
@@ -95,7 +95,7 @@ int UpdateFiles::HardLink(const std::string& from, const std::string& to) {
 }
 
 int UpdateFiles::RenameNoReplace(const std::string& from, const std::string& to) {
-    return SystemFileSystem().RenameNoReplace(from, to);
+    return ::RenameNoReplace(SystemFileSystem(), Here(), from, to);
 }
 
 int UpdateFiles::RenameOver(const std::string& from, const std::string& to) {

@@ -27,7 +27,7 @@ CliResult Rename(const TempDir& dir, const Names& names, const char* prefix) {
 }
 
 void Move(const TempDir& dir, const std::string& from, const std::string& to) {
-    ASSERT_EQ(SystemFileSystem().RenameNoReplace(dir / from, dir / to), 0) << from;
+    ASSERT_EQ(RenameNoReplace(SystemFileSystem(), Here(), dir / from, dir / to), 0) << from;
 }
 
 TEST(CliBack, DryRunListsExactlyThePairsThatWouldFailAndTouchesNothing) {

@@ -208,23 +208,29 @@ TEST_F(RenameRunTest, ExcludedFileStaysAndItsPairLeavesTheProtocol) {
 
 // On a card that ignores letter case, "Foto.JPG" -> "Foto.jpg": the file itself answers to
 // the new name, which TEST does not count as a clash, and Rename gives the file its new
-// spelling; with inode numbers per spelling (exFAT through FUSE) as well.
+// spelling; with inode numbers per spelling (exFAT through FUSE) as well. Telling a spelling
+// apart takes the folder's listing, which each run reads once, however many files it has.
 TEST(CaseOnlyRename, TestSeesNoClashAndRenameRespellsTheFile) {
     for (const bool fuse : {false, true}) {
         SCOPED_TRACE(fuse ? "an inode number per spelling" : "one inode number per file");
         CaseInsensitiveFolder card;
         card.inodePerSpelling = fuse;
         card.Add("Foto.JPG", "photo");
+        card.Add("Bild.JPG", "picture");
         card.Add("foto.png", "other");
         TRenameOptions options; // "JPG" selected and "jpg" typed in its place
         options.DeleteCount = U"3";
         options.InsertEnabled = true;
         options.InsertText = U"jpg";
-        const std::vector<std::string> files = {card.kFolder + "Foto.JPG"};
+        const std::vector<std::string> files = {card.kFolder + "Foto.JPG",
+                                                card.kFolder + "Bild.JPG"};
         TestRunObserver quiet;
-        const TestRunResult plan = PlanTestRun(options, files, {"Foto.JPG", ""}, U"1", card, quiet);
+        const TestRunResult plan =
+            PlanTestRun(options, files, {"Foto.JPG", "", "Bild.JPG", ""}, U"2", card, quiet);
         EXPECT_EQ(plan.Rows[1], "Foto.jpg");
+        EXPECT_EQ(plan.Rows[3], "Bild.jpg");
         EXPECT_TRUE(plan.ErrorLines.empty());
+        EXPECT_EQ(card.listings, 1);
 
         RecordingPacer pacer;
         RenameRunObserver none;
@@ -232,8 +238,10 @@ TEST(CaseOnlyRename, TestSeesNoClashAndRenameRespellsTheFile) {
             ExecuteRenames(files, plan.Rows, plan.Excluded, card, pacer, none);
         EXPECT_EQ(result.Failures, 0);
         EXPECT_TRUE(result.ErrorLines.empty());
-        EXPECT_EQ(card.Names(), (std::set<std::string>{"Foto.jpg", "foto.png"}));
+        EXPECT_EQ(card.Names(), (std::set<std::string>{"Foto.jpg", "Bild.jpg", "foto.png"}));
         EXPECT_EQ(card.Content("Foto.jpg"), "photo");
+        EXPECT_EQ(card.Content("Bild.jpg"), "picture");
+        EXPECT_EQ(card.listings, 2);
     }
 }
 

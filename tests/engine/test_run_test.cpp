@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/failure.h"
@@ -15,23 +16,30 @@ namespace {
 
 // A folder that holds just the given entries; the run never renames, so nothing else is
 // needed.
-class FakeFolder : public FileSystem {
+class FakeFolder : public ForwardingFileSystem {
   public:
-    explicit FakeFolder(std::set<std::string> names = {}) : names_(std::move(names)) {}
-    bool EntryExists(const std::string& path) override {
+    explicit FakeFolder(std::set<std::string> names = {})
+        : ForwardingFileSystem(NoFileSystem()), names_(std::move(names)) {}
+    int OpenFolder(const std::string&) override { return kFakeFd; }
+    void CloseFolder(int) override {}
+    int Inspect(const FolderHandle& folder, const std::string& name, bool,
+                EntryInfo& info) override {
         // The kernel reads a path up to its first NUL.
-        const std::string seen(path.c_str());
-        return seen.rfind(kFolder, 0) == 0 && names_.count(seen.substr(kFolder.size())) > 0;
+        const std::string seen(folder.Join(name).c_str());
+        if (seen.rfind(kFolder, 0) != 0 || names_.count(seen.substr(kFolder.size())) == 0) {
+            return ENOENT;
+        }
+        info = EntryInfo{1, std::hash<std::string>()(seen), S_IFREG, 0, 1};
+        return 0;
     }
-    bool IsFile(const std::string& path) override { return EntryExists(path); }
-    int RenameNoReplace(const std::string&, const std::string&) override { return EPERM; }
-    int RemoveFile(const std::string&) override { return EPERM; }
-    int ChangeFolder(const std::string&) override { return EPERM; }
     std::string CurrentFolder() override { return kFolder; }
-    long NameMax(const std::string& folder) override { return folder == kFolder ? nameMax : 0; }
+    long NameMax(const FolderHandle& folder) override {
+        return folder.Path() == kFolder ? nameMax : 0;
+    }
 
     long nameMax = -1;
     inline static const std::string kFolder = "/bilder/";
+    static constexpr int kFakeFd = 1000; // no descriptor of the process: nothing is closed
 
   private:
     std::set<std::string> names_;
@@ -323,7 +331,8 @@ TEST(TestRun, EveryKindOfEntryUnderANewNameIsReported) {
     // The real file system, looking into the temporary folder.
     class InTheFolder : public ForwardingFileSystem {
       public:
-        explicit InTheFolder(std::string folder) : folder_(std::move(folder)) {}
+        explicit InTheFolder(std::string folder)
+            : ForwardingFileSystem(SystemFileSystem()), folder_(std::move(folder)) {}
         std::string CurrentFolder() override { return folder_; }
 
       private:

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "support/forwarding_file_system.h"
 #include "support/temp_dir.h"
 
 TEST(FileSystemTest, EachExistenceTestKnowsEveryKindOfEntry) {
@@ -32,10 +34,10 @@ TEST(FileSystemTest, EachExistenceTestKnowsEveryKindOfEntry) {
     FileSystem& fs = SystemFileSystem();
     for (const auto& c : cases) {
         const std::string path = dir / c.name;
-        EXPECT_EQ(fs.EntryExists(path), c.entryExists) << c.name;
-        EXPECT_EQ(fs.ExistsFollowingLinks(path), c.existsFollowingLinks) << c.name;
-        EXPECT_EQ(fs.IsFile(path), c.isFile) << c.name;
-        EXPECT_EQ(fs.IsFolder(path), c.isFolder) << c.name;
+        EXPECT_EQ(EntryExists(fs, Here(), path), c.entryExists) << c.name;
+        EXPECT_EQ(ExistsFollowingLinks(fs, Here(), path), c.existsFollowingLinks) << c.name;
+        EXPECT_EQ(IsFile(fs, Here(), path), c.isFile) << c.name;
+        EXPECT_EQ(IsFolder(fs, Here(), path), c.isFolder) << c.name;
     }
 }
 
@@ -58,8 +60,8 @@ TEST(PathsTest, JoinPathPutsExactlyOneSlashBetweenFolderAndName) {
 }
 
 // A folder held open answers every call on its entries as the path of folder and name does,
-// also when it was reached through a link to it; where it cannot be opened, the calls go by
-// path.
+// also when it was reached through a link to it; where it cannot be opened, every call on it
+// fails as the joined path does.
 TEST(FolderHandleTest, CallsOnNamesAnswerAsTheJoinedPathsDo) {
     TempDir dir;
     dir.MakeFolder("real");
@@ -75,10 +77,10 @@ TEST(FolderHandleTest, CallsOnNamesAnswerAsTheJoinedPathsDo) {
         const FolderHandle folder(fs, dir / through);
         EXPECT_EQ(folder.Fd() >= 0, std::string(through) != "missing folder/") << through;
         for (const char* name : {"file", "folder", "link", "dangling", "missing", ""}) {
-            EXPECT_EQ(fs.EntryExistsAt(folder, name), fs.EntryExists(folder.Join(name)))
+            EXPECT_EQ(EntryExists(fs, folder, name), EntryExists(fs, Here(), folder.Join(name)))
                 << through << name;
-            EXPECT_EQ(fs.SameEntryAt(folder, name, "file"),
-                      fs.SameEntry(folder.Join(name), folder.Join("file")))
+            EXPECT_EQ(SameEntry(fs, folder, name, "file"),
+                      SameEntry(fs, Here(), folder.Join(name), folder.Join("file")))
                 << through << name;
         }
     }
@@ -93,16 +95,16 @@ TEST(FolderHandleTest, CallsOnNamesAnswerAsTheJoinedPathsDo) {
         {"renamed", "other", EEXIST, {"renamed", "other", "folder", "link", "dangling"}},
         {"renamed", "dangling", EEXIST, {"renamed", "other", "folder", "link", "dangling"}},
         {"missing", "free", ENOENT, {"renamed", "other", "folder", "link", "dangling"}},
-        // An empty name is the folder itself, as the joined path is.
-        {"renamed", "", EEXIST, {"renamed", "other", "folder", "link", "dangling"}},
+        // An empty name renames nothing.
+        {"renamed", "", ENOENT, {"renamed", "other", "folder", "link", "dangling"}},
         {"renamed", "file", 0, {"file", "other", "folder", "link", "dangling"}},
     };
     const FolderHandle linked(fs, dir / "linked/");
     for (const auto& r : renames) {
-        EXPECT_EQ(fs.RenameNoReplaceAt(linked, r.from, r.to), r.error) << r.from << ">" << r.to;
+        EXPECT_EQ(RenameNoReplace(fs, linked, r.from, r.to), r.error) << r.from << ">" << r.to;
         std::set<std::string> inReal;
         for (const char* name : {"file", "renamed", "other", "folder", "link", "dangling"}) {
-            if (fs.EntryExists(dir / (std::string("real/") + name))) {
+            if (EntryExists(fs, Here(), dir / (std::string("real/") + name))) {
                 inReal.insert(name);
             }
         }
@@ -110,4 +112,40 @@ TEST(FolderHandleTest, CallsOnNamesAnswerAsTheJoinedPathsDo) {
     }
     EXPECT_EQ(dir.Read("real/file"), "content");
     EXPECT_EQ(dir.Read("real/other"), "other");
+}
+
+// A run's listing is read once, at its first question; the run's own renames are noted in
+// it, and a folder that cannot be read lists every name (so nothing is taken for a spelling
+// of something else).
+TEST(FolderListingTest, ReadOnceAndKeptTrueForTheRunsOwnRenames) {
+    class CountingReads : public ForwardingFileSystem {
+      public:
+        CountingReads() : ForwardingFileSystem(SystemFileSystem()) {}
+        int ListNames(const FolderHandle& folder, const std::string& name,
+                      std::vector<std::string>& names) override {
+            ++reads;
+            return ForwardingFileSystem::ListNames(folder, name, names);
+        }
+        int reads = 0;
+    } fs;
+    TempDir dir;
+    dir.Touch("Foto.JPG");
+    dir.Touch("b\xFF.txt");
+    const FolderHandle folder(fs, dir.Path());
+    FolderListing listing(fs, folder);
+    listing.Renamed("never", "read yet"); // nothing to note before the first reading
+    EXPECT_EQ(fs.reads, 0);
+
+    EXPECT_TRUE(listing.Lists("Foto.JPG"));
+    EXPECT_TRUE(listing.Lists("b\xFF.txt"));
+    EXPECT_FALSE(listing.Lists("foto.jpg"));
+    EXPECT_FALSE(listing.Lists("read yet"));
+    EXPECT_FALSE(listing.Lists("."));
+    listing.Renamed("Foto.JPG", "foto.jpg");
+    EXPECT_FALSE(listing.Lists("Foto.JPG"));
+    EXPECT_TRUE(listing.Lists("foto.jpg"));
+    EXPECT_EQ(fs.reads, 1);
+
+    FolderListing sub(fs, Here(), dir / "missing/");
+    EXPECT_TRUE(sub.Lists("anything"));
 }

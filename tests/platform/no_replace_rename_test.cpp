@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/file_system.h"
 #include "platform/paths.h"
+#include "support/forwarding_file_system.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -19,33 +21,39 @@ namespace {
 // The real file system, logging each single call ("flag a>n", "link a>n", "unlink a",
 // "reserve n", "rename a>n", bare names) and answering it with `answer`'s error instead
 // where that is not 0.
-class Answering : public FileSystem {
+class Answering : public ForwardingFileSystem {
   public:
-    bool EntryExists(const std::string& path) override { return real_.EntryExists(path); }
-    bool IsFile(const std::string& path) override { return real_.IsFile(path); }
-    int ChangeFolder(const std::string& folder) override { return real_.ChangeFolder(folder); }
-    std::string CurrentFolder() override { return real_.CurrentFolder(); }
+    Answering() : ForwardingFileSystem(SystemFileSystem()) {}
 
-    int RenameWithNoReplaceFlag(const std::string& from, const std::string& to) override {
-        return Call("flag", from, to,
-                    [&] { return FileSystem::RenameWithNoReplaceFlag(from, to); });
+    int RenameWithNoReplaceFlag(const FolderHandle& folder, const std::string& from,
+                                const std::string& to) override {
+        return Call("flag", folder.Join(from), folder.Join(to), [&] {
+            return ForwardingFileSystem::RenameWithNoReplaceFlag(folder, from, to);
+        });
     }
-    int HardLink(const std::string& from, const std::string& to) override {
-        return Call("link", from, to, [&] { return FileSystem::HardLink(from, to); });
+    int HardLink(const FolderHandle& folder, const std::string& from,
+                 const std::string& to) override {
+        return Call("link", folder.Join(from), folder.Join(to),
+                    [&] { return ForwardingFileSystem::HardLink(folder, from, to); });
     }
-    int RemoveFile(const std::string& path) override {
-        return Call("unlink", path, {}, [&] { return real_.RemoveFile(path); });
+    int RemoveFile(const FolderHandle& folder, const std::string& name) override {
+        return Call("unlink", folder.Join(name), {},
+                    [&] { return ForwardingFileSystem::RemoveFile(folder, name); });
     }
-    int Reserve(const std::string& path, Reservation& reservation) override {
-        const int error =
-            Call("reserve", path, {}, [&] { return FileSystem::Reserve(path, reservation); });
+    int CreateEmptyFile(const FolderHandle& folder, const std::string& name,
+                        EntryInfo& made) override {
+        const int error = Call("reserve", folder.Join(name), {}, [&] {
+            return ForwardingFileSystem::CreateEmptyFile(folder, name, made);
+        });
         if (afterReserve) {
             afterReserve();
         }
         return error;
     }
-    int RenameReplacing(const std::string& from, const std::string& to) override {
-        return Call("rename", from, to, [&] { return FileSystem::RenameReplacing(from, to); });
+    int RenameReplacing(const FolderHandle& folder, const std::string& from,
+                        const std::string& to) override {
+        return Call("rename", folder.Join(from), folder.Join(to),
+                    [&] { return ForwardingFileSystem::RenameReplacing(folder, from, to); });
     }
 
     // (call, first path, second path or empty) -> the error to answer, or 0 for the real call.
@@ -66,9 +74,13 @@ class Answering : public FileSystem {
         }
         return real();
     }
-
-    FileSystem& real_ = SystemFileSystem();
 };
+
+// The rename as a run does it: both names in the folder held open.
+int RenameIn(Answering& fs, const TempDir& dir, const std::string& from, const std::string& to) {
+    const FolderHandle folder(fs, dir.Path());
+    return RenameNoReplace(fs, folder, from, to);
+}
 
 // Answers `error` to every call of one kind.
 auto Refuse(const std::string& call, int error) {
@@ -161,7 +173,8 @@ TEST(NoReplaceRename, EachStepOnlyWhereTheFileSystemRefusesTheOneBefore) {
          "n",
          [](const std::string& name, const std::string&, const std::string& second) {
              if (name == "rename") {
-                 return SystemFileSystem().EntryExists(second) ? EEXIST : 0;
+                 struct stat st {};
+                 return ::lstat(second.c_str(), &st) == 0 ? EEXIST : 0;
              }
              return name == "flag" ? EINVAL : name == "link" ? EPERM : 0;
          },
@@ -176,7 +189,7 @@ TEST(NoReplaceRename, EachStepOnlyWhereTheFileSystemRefusesTheOneBefore) {
         dir.Touch("b", "bystander");
         Answering fs;
         fs.answer = c.answer;
-        EXPECT_EQ(fs.RenameNoReplace(dir / "a", dir / c.to), c.result);
+        EXPECT_EQ(RenameIn(fs, dir, "a", c.to), c.result);
         EXPECT_EQ(fs.calls, c.calls);
         EXPECT_EQ(dir.Names(), c.namesAfter);
         EXPECT_EQ(dir.Read("b"), "bystander");
@@ -196,7 +209,7 @@ TEST(NoReplaceRename, AReservationSomeoneElseReplacedIsTheirs) {
         ASSERT_EQ(::rename((dir / "theirs").c_str(), (dir / "n").c_str()), 0);
     };
 
-    EXPECT_EQ(fs.RenameNoReplace(dir / "a", dir / "n"), EEXIST);
+    EXPECT_EQ(RenameIn(fs, dir, "a", "n"), EEXIST);
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"a", "n"}));
     EXPECT_EQ(dir.Read("a"), "moved");
     EXPECT_EQ(dir.Read("n"), "their content");
@@ -212,7 +225,7 @@ TEST(NoReplaceRename, AReservationNeverFollowsALink) {
     Answering fs;
     fs.answer = RefuseBoth("flag", EINVAL, "link", EPERM);
 
-    EXPECT_EQ(fs.RenameNoReplace(dir / "a", dir / "n"), EEXIST);
+    EXPECT_EQ(RenameIn(fs, dir, "a", "n"), EEXIST);
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"a", "n"}));
 }
 

@@ -29,6 +29,21 @@ bool IsPassage(const std::string& path) {
     return path.rfind(kCard + std::string(kRespellingPassagePrefix), 0) == 0;
 }
 
+// The rename as a run does it: names in the folder held open, with the folder's listing.
+int Respell(FileSystem& fs, const std::string& path, const std::string& from,
+            const std::string& to) {
+    const FolderHandle folder(fs, path);
+    FolderListing listing(fs, folder);
+    return RenameNoReplaceRespelling(fs, folder, listing, from, to);
+}
+
+bool FindsItself(FileSystem& fs, const std::string& path, const std::string& from,
+                 const std::string& to) {
+    const FolderHandle folder(fs, path);
+    FolderListing listing(fs, folder);
+    return IsOtherSpellingOfItself(fs, folder, listing, from, to);
+}
+
 TEST(RenameRespelling, SameFileUnderAnotherSpellingGoesThroughAFreshName) {
     struct Case {
         const char* label;
@@ -91,8 +106,7 @@ TEST(RenameRespelling, SameFileUnderAnotherSpellingGoesThroughAFreshName) {
                     return c.refuse(from, to, card.renames.size() - 1);
                 };
             }
-            EXPECT_EQ(RenameNoReplaceRespelling(card, kCard + "IMG_0001.JPG", kCard + c.to),
-                      c.result);
+            EXPECT_EQ(Respell(card, kCard, "IMG_0001.JPG", c.to), c.result);
             EXPECT_EQ(card.Names(), c.namesAfter);
             EXPECT_EQ(card.renames.size(), c.renames);
             EXPECT_EQ(card.Content("b.txt"), "other");
@@ -116,12 +130,12 @@ TEST(RenameRespelling, ALeftoverFreshNameDoesNotBlockTheNextRespelling) {
     card.refuse = [](const std::string& from, const std::string&) {
         return IsPassage(from) ? EACCES : 0;
     };
-    EXPECT_EQ(RenameNoReplaceRespelling(card, kCard + "A.JPG", kCard + "a.jpg"), EACCES);
+    EXPECT_EQ(Respell(card, kCard, "A.JPG", "a.jpg"), EACCES);
     const std::string leftover = card.renames[1].second.substr(kCard.size());
     ASSERT_EQ(card.Names(), (std::set<std::string>{leftover, "B.JPG"}));
 
     card.refuse = nullptr;
-    EXPECT_EQ(RenameNoReplaceRespelling(card, kCard + "B.JPG", kCard + "b.jpg"), 0);
+    EXPECT_EQ(Respell(card, kCard, "B.JPG", "b.jpg"), 0);
     EXPECT_EQ(card.Names(), (std::set<std::string>{leftover, "b.jpg"}));
     EXPECT_EQ(card.Content(leftover), "first");
     EXPECT_EQ(card.Content("b.jpg"), "second");
@@ -134,7 +148,7 @@ TEST(RenameRespelling, AHardLinkIsNeverReplaced) {
     dir.Touch("a.txt", "same file");
     ASSERT_EQ(::link((dir / "a.txt").c_str(), (dir / "b.txt").c_str()), 0);
 
-    EXPECT_EQ(RenameNoReplaceRespelling(SystemFileSystem(), dir / "a.txt", dir / "b.txt"), EEXIST);
+    EXPECT_EQ(Respell(SystemFileSystem(), dir.Path(), "a.txt", "b.txt"), EEXIST);
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"a.txt", "b.txt"}));
     EXPECT_EQ(dir.Read("a.txt"), "same file");
 }
@@ -273,16 +287,17 @@ TEST(RenameRespelling, OnARealCaseInsensitiveFileSystem) {
     std::ofstream(folder + "b.txt") << "other";
 
     // What the test run sees, and why a plain no-replace rename cannot do it.
-    EXPECT_TRUE(fs.EntryExists(folder + "img_0001.jpg"));
-    EXPECT_TRUE(IsOtherSpellingOfItself(fs, folder + "IMG_0001.JPG", folder + "img_0001.jpg"));
-    EXPECT_FALSE(IsOtherSpellingOfItself(fs, folder + "IMG_0001.JPG", folder + "B.TXT"));
-    EXPECT_EQ(fs.RenameNoReplace(folder + "IMG_0001.JPG", folder + "img_0001.jpg"), EEXIST);
+    EXPECT_TRUE(EntryExists(fs, Here(), folder + "img_0001.jpg"));
+    EXPECT_TRUE(FindsItself(fs, folder, "IMG_0001.JPG", "img_0001.jpg"));
+    EXPECT_FALSE(FindsItself(fs, folder, "IMG_0001.JPG", "B.TXT"));
+    EXPECT_EQ(RenameNoReplace(fs, Here(), folder + "IMG_0001.JPG", folder + "img_0001.jpg"),
+              EEXIST);
 
-    EXPECT_EQ(RenameNoReplaceRespelling(fs, folder + "IMG_0001.JPG", folder + "img_0001.jpg"), 0);
+    EXPECT_EQ(Respell(fs, folder, "IMG_0001.JPG", "img_0001.jpg"), 0);
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"b.txt", "img_0001.jpg"}));
     EXPECT_EQ(ContentOf(folder + "img_0001.jpg"), "photo");
 
-    EXPECT_EQ(RenameNoReplaceRespelling(fs, folder + "img_0001.jpg", folder + "B.TXT"), EEXIST);
+    EXPECT_EQ(Respell(fs, folder, "img_0001.jpg", "B.TXT"), EEXIST);
     EXPECT_EQ(NamesIn(folder), (std::set<std::string>{"b.txt", "img_0001.jpg"}));
     EXPECT_EQ(ContentOf(folder + "b.txt"), "other");
 }

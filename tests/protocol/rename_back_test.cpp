@@ -25,12 +25,17 @@ namespace {
 // The real file system, with every rename logged and one target that can be made to fail.
 class LoggingFileSystem : public ForwardingFileSystem {
   public:
-    int RenameNoReplace(const std::string& from, const std::string& to) override {
+    LoggingFileSystem() : ForwardingFileSystem(SystemFileSystem()) {}
+    // The first step of every no-replace rename, with the paths meant.
+    int RenameWithNoReplaceFlag(const FolderHandle& folder, const std::string& fromName,
+                                const std::string& toName) override {
+        const std::string from = folder.Join(fromName);
+        const std::string to = folder.Join(toName);
         renames.emplace_back(from, to);
         if (to == failingTarget) {
             return EACCES;
         }
-        return ForwardingFileSystem::RenameNoReplace(from, to);
+        return ForwardingFileSystem::RenameWithNoReplaceFlag(folder, fromName, toName);
     }
 
     std::vector<std::pair<std::string, std::string>> renames;

@@ -105,22 +105,23 @@ TEST_F(RenameWithProtocol, NameWithALineBreakIsLeftOutOfTheBlock) {
               (std::vector<std::string>{"a.jpg", "n_a.jpg"}));
 }
 
-// A file system that knows only whole paths (as most test doubles do) still sees every
-// call of TEST, Rename and the rename back, with the very paths, and what it answers counts.
-TEST_F(RenameWithProtocol, AFileSystemOfPathsSeesEveryCallOfTheRunAndTheWayBack) {
+// The file system handed in sees every call of TEST, Rename and the rename back, each naming
+// the entry meant, and what it answers counts.
+TEST_F(RenameWithProtocol, TheFileSystemHandedInSeesEveryCallOfTheRunAndTheWayBack) {
     class PathLog : public ForwardingFileSystem {
       public:
-        bool EntryExists(const std::string& path) override {
-            calls.push_back("exists " + path);
-            return ForwardingFileSystem::EntryExists(path);
+        PathLog() : ForwardingFileSystem(SystemFileSystem()) {}
+        int Inspect(const FolderHandle& folder, const std::string& name, bool followLinks,
+                    EntryInfo& info) override {
+            calls.push_back("look " + folder.Join(name));
+            return ForwardingFileSystem::Inspect(folder, name, followLinks, info);
         }
-        bool SameEntry(const std::string& a, const std::string& b) override {
-            calls.push_back("same " + a + " " + b);
-            return ForwardingFileSystem::SameEntry(a, b);
-        }
-        int RenameNoReplace(const std::string& from, const std::string& to) override {
-            calls.push_back("rename " + from + " " + to);
-            return to == refusedTarget ? EACCES : ForwardingFileSystem::RenameNoReplace(from, to);
+        int RenameWithNoReplaceFlag(const FolderHandle& folder, const std::string& from,
+                                    const std::string& to) override {
+            calls.push_back("rename " + folder.Join(from) + " " + folder.Join(to));
+            return folder.Join(to) == refusedTarget
+                       ? EACCES
+                       : ForwardingFileSystem::RenameWithNoReplaceFlag(folder, from, to);
         }
         std::vector<std::string> calls;
         std::string refusedTarget;
@@ -158,13 +159,14 @@ TEST_F(RenameWithProtocol, AFileSystemOfPathsSeesEveryCallOfTheRunAndTheWayBack)
     EXPECT_TRUE(failures.empty());
 
     EXPECT_EQ(log.calls, (std::vector<std::string>{
-                             "exists " + folder + "Xa.txt",
-                             "exists " + folder + "Xb.txt",
-                             "exists " + folder + "Xc.txt",
+                             "look " + folder + "Xa.txt",
+                             "look " + folder + "Xb.txt",
+                             "look " + folder + "Xc.txt",
                              "rename " + folder + "a.txt " + folder + "Xa.txt",
                              "rename " + folder + "b.txt " + folder + "Xb.txt",
                              "rename " + folder + "c.txt " + folder + "Xc.txt",
-                             "same " + folder + "c.txt " + folder + "Xc.txt",
+                             "look " + folder + "c.txt",
+                             "look " + folder + "Xc.txt",
                              "rename " + folder + "Xa.txt " + folder + "a.txt",
                          }));
     EXPECT_EQ(dir.Names(),

@@ -1,6 +1,7 @@
 // A folder on a file system that ignores letter case (a FAT card, say), kept in memory:
 // a path finds the entry of any spelling, and each entry keeps the spelling it was last
-// given, its content and its inode. Renames are logged and can be refused.
+// given, its content and its inode. Renames (the kernel's no-replace flag, which such a folder
+// offers) are logged and can be refused.
 #pragma once
 
 #include <cerrno>
@@ -11,10 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include "platform/file_system.h"
+#include <sys/stat.h>
 
-class CaseInsensitiveFolder : public FileSystem {
+#include "support/forwarding_file_system.h"
+
+class CaseInsensitiveFolder : public ForwardingFileSystem {
   public:
+    CaseInsensitiveFolder() : ForwardingFileSystem(NoFileSystem()) {}
     inline static const std::string kFolder = "/karte/";
 
     void Add(const std::string& name, const std::string& content = {}) {
@@ -33,9 +37,38 @@ class CaseInsensitiveFolder : public FileSystem {
         return it == entries_.end() ? std::string() : it->second.content;
     }
 
-    bool EntryExists(const std::string& path) override { return entries_.count(Fold(path)) > 0; }
-    bool IsFile(const std::string& path) override { return EntryExists(path); }
-    int RenameNoReplace(const std::string& from, const std::string& to) override {
+    int OpenFolder(const std::string&) override { return kFakeFd; }
+    void CloseFolder(int) override {}
+    int Inspect(const FolderHandle& folder, const std::string& name, bool,
+                EntryInfo& info) override {
+        const std::string path = folder.Join(name);
+        const auto it = entries_.find(Fold(path));
+        if (it == entries_.end()) {
+            return ENOENT;
+        }
+        // With inodePerSpelling, the number depends on the spelling asked for.
+        const auto inode = static_cast<ino_t>(it->second.inode) +
+                           (inodePerSpelling ? std::hash<std::string>()(path) << 8 : 0);
+        info =
+            EntryInfo{1, inode, S_IFREG | 0644, static_cast<off_t>(it->second.content.size()), 1};
+        return 0;
+    }
+    int ListNames(const FolderHandle& folder, const std::string& name,
+                  std::vector<std::string>& names) override {
+        if (Fold(folder.Join(name)) != Fold(kFolder)) {
+            return ENOENT;
+        }
+        ++listings;
+        names.clear();
+        for (const auto& [key, entry] : entries_) {
+            names.push_back(entry.spelling.substr(kFolder.size()));
+        }
+        return 0;
+    }
+    int RenameWithNoReplaceFlag(const FolderHandle& folder, const std::string& fromName,
+                                const std::string& toName) override {
+        const std::string from = folder.Join(fromName);
+        const std::string to = folder.Join(toName);
         renames.emplace_back(from, to);
         if (refuse) {
             if (const int error = refuse(from, to)) {
@@ -46,7 +79,7 @@ class CaseInsensitiveFolder : public FileSystem {
         if (it == entries_.end()) {
             return ENOENT;
         }
-        if (EntryExists(to)) {
+        if (entries_.count(Fold(to)) > 0) {
             return EEXIST;
         }
         Entry moved = it->second;
@@ -55,26 +88,19 @@ class CaseInsensitiveFolder : public FileSystem {
         entries_[Fold(to)] = moved;
         return 0;
     }
-    int RemoveFile(const std::string& path) override {
-        return entries_.erase(Fold(path)) > 0 ? 0 : ENOENT;
+    int RemoveFile(const FolderHandle& folder, const std::string& name) override {
+        return entries_.erase(Fold(folder.Join(name))) > 0 ? 0 : ENOENT;
     }
+    int SyncFolder(const FolderHandle&, const std::string&) override { return 0; }
     int ChangeFolder(const std::string& folder) override { return folder == kFolder ? 0 : ENOENT; }
     std::string CurrentFolder() override { return kFolder; }
-    bool SameEntry(const std::string& a, const std::string& b) override {
-        const auto first = entries_.find(Fold(a));
-        const auto second = entries_.find(Fold(b));
-        return first != entries_.end() && second != entries_.end() &&
-               first->second.inode == second->second.inode && (a == b || !inodePerSpelling);
-    }
-    bool NameListed(const std::string& path) override {
-        const auto it = entries_.find(Fold(path));
-        return it != entries_.end() && it->second.spelling == path;
-    }
 
     // Each spelling of a name has an inode number of its own, as exFAT through FUSE gives.
     bool inodePerSpelling = false;
 
     std::vector<std::pair<std::string, std::string>> renames;
+    // How often the folder was read.
+    int listings = 0;
     // Asked before every rename: a non-zero error number refuses it.
     std::function<int(const std::string& from, const std::string& to)> refuse;
 
@@ -93,6 +119,7 @@ class CaseInsensitiveFolder : public FileSystem {
         return path;
     }
 
+    static constexpr int kFakeFd = 1000; // no descriptor of the process: nothing is closed
     std::map<std::string, Entry> entries_;
     int nextInode_ = 1;
 };

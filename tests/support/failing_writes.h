@@ -13,12 +13,14 @@ class FailingWrites : public ForwardingFileSystem {
   public:
     explicit FailingWrites(std::size_t budget = static_cast<std::size_t>(-1),
                            int errorNumber = ENOSPC)
-        : budget_(budget), errorNumber_(errorNumber) {}
+        : ForwardingFileSystem(SystemFileSystem()), budget_(budget), errorNumber_(errorNumber) {}
 
-    int RenameNoReplace(const std::string& from, const std::string& to) override {
+    // The first step of every no-replace rename.
+    int RenameWithNoReplaceFlag(const FolderHandle& folder, const std::string& from,
+                                const std::string& to) override {
         ++renames;
         events.emplace_back("rename");
-        return ForwardingFileSystem::RenameNoReplace(from, to);
+        return ForwardingFileSystem::RenameWithNoReplaceFlag(folder, from, to);
     }
     // Writes at most what is left of the budget; with nothing left, fails.
     ssize_t WriteSome(int fd, const void* data, std::size_t size) override {
@@ -34,10 +36,11 @@ class FailingWrites : public ForwardingFileSystem {
         }
         return written;
     }
-    int SyncFolder(const std::string& folder) override {
-        syncedFolders.push_back(folder);
+    int SyncFolder(const FolderHandle& folder, const std::string& name) override {
+        syncedFolders.push_back(folder.Join(name));
         events.emplace_back("sync folder");
-        return syncFolderAnswer != 0 ? syncFolderAnswer : ForwardingFileSystem::SyncFolder(folder);
+        return syncFolderAnswer != 0 ? syncFolderAnswer
+                                     : ForwardingFileSystem::SyncFolder(folder, name);
     }
     int SyncFile(int fd) override {
         events.emplace_back("sync file");

@@ -325,7 +325,7 @@ ByteFileDialog::ByteFileDialog(const OpenFilesRequest& request, QWidget* parent)
 
     // The requested folder; the home folder when that cannot be shown, the root at worst.
     const std::string& initial = request.initialFolder;
-    if (initial.empty() || !files_.IsFolder(TidyFolder(initial, files_.CurrentFolder())) ||
+    if (initial.empty() || !IsFolder(files_, Here(), TidyFolder(initial, files_.CurrentFolder())) ||
         !OpenFolder(TidyFolder(initial, files_.CurrentFolder()))) {
         if (!OpenFolder(TidyFolder(HomeFolder(), "/"))) {
             OpenFolder("/");
@@ -357,7 +357,7 @@ bool ByteFileDialog::GoTo(std::string_view folder) {
     }
     const std::string tidy = TidyFolder(folder, folder_);
     const QString shown = ShownName(tidy);
-    ShowProblem(files_.IsFolder(tidy)
+    ShowProblem(IsFolder(files_, Here(), tidy)
                     ? QStringLiteral("Der Ordner „%1“ kann nicht geöffnet werden.").arg(shown)
                     : QStringLiteral("Den Ordner „%1“ gibt es nicht.").arg(shown),
                 folderField_);
@@ -502,14 +502,14 @@ void ByteFileDialog::AcceptNames() {
             return typed.startsWith(QLatin1Char('/')) ? bytes : FullPath(bytes);
         };
         std::string path = pathOf(name);
-        if (!files_.ExistsFollowingLinks(path) && name.trimmed() != name &&
-            files_.ExistsFollowingLinks(pathOf(name.trimmed()))) {
+        if (!ExistsFollowingLinks(files_, Here(), path) && name.trimmed() != name &&
+            ExistsFollowingLinks(files_, Here(), pathOf(name.trimmed()))) {
             path = pathOf(name.trimmed());
         }
         return path;
     };
     if (names.size() == 1) {
-        if (const std::string path = resolve(names.front()); files_.IsFolder(path)) {
+        if (const std::string path = resolve(names.front()); IsFolder(files_, Here(), path)) {
             if (GoTo(path)) {
                 fileNameField_->clear();
                 fieldFollowsSelection_ = true;
@@ -523,7 +523,7 @@ void ByteFileDialog::AcceptNames() {
     std::vector<std::string> paths;
     for (const QString& name : names) {
         std::string path = resolve(name);
-        if (!files_.IsFile(path)) {
+        if (!IsFile(files_, Here(), path)) {
             ShowProblem(QStringLiteral("Die Datei „%1“ gibt es nicht.").arg(name), fileNameField_);
             return;
         }

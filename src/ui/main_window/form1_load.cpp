@@ -95,7 +95,7 @@ void TForm1::WMDropFiles(const QList<QUrl>& urls) {
     openDialog.SelectedFiles.clear();
     for (const QUrl& url : urls) {
         std::string path = LocalPathBytes(url);
-        if (!path.empty() && fs.IsFile(path)) {
+        if (!path.empty() && IsFile(fs, Here(), path)) {
             openDialog.SelectedFiles.push_back(std::move(path));
         }
     }

@@ -64,7 +64,7 @@ class ProgressBarProgress : public RenameBackProgress {
 
 void TForm1::Button6Click() {
     const std::string path = ProtocolPath(openDialog.SelectedPath);
-    if (!fs.IsFile(path)) {
+    if (!IsFile(fs, Here(), path)) {
         dialogs.Message(BoxKind::Plain,
                         Utf8(kNoProtocolStart) + ShownName(FolderOf(openDialog.SelectedPath)) +
                             Utf8(kBreak) + Utf8(kNoProtocolChoose) + Utf8(kBreak) +
@@ -88,14 +88,14 @@ void TForm1::Button5Click() {
 void TForm1::Button7Click() {
     const std::string path = ProtocolPath(openDialog.SelectedPath);
     const QString shownPath = ShownName(path);
-    if (!fs.IsFile(path)) {
+    if (!IsFile(fs, Here(), path)) {
         dialogs.Message(BoxKind::Plain, Utf8(kNothingToDelete) + shownPath, BoxButtons::Ok);
         return;
     }
     if (dialogs.Message(BoxKind::Warning, Utf8(kDeleteQuestion), BoxButtons::YesNo) == Answer::No) {
         return;
     }
-    const int error = fs.RemoveFile(path);
+    const int error = fs.RemoveFile(Here(), path);
     if (error != 0) {
         dialogs.Message(BoxKind::Error, shownPath + Utf8(kNotDeleted) + Utf8(IoErrorText(error)),
                         BoxButtons::Ok);

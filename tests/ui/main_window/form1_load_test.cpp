@@ -298,6 +298,7 @@ TEST_F(Form1LoadTest, NamesThatAreNotUtf8LoadByteExact) {
 // The real file system, except that the current folder cannot be changed while `refuse`.
 class StuckFolderFileSystem : public ForwardingFileSystem {
   public:
+    StuckFolderFileSystem() : ForwardingFileSystem(SystemFileSystem()) {}
     bool refuse = true;
     int ChangeFolder(const std::string& f) override {
         return refuse ? EACCES : ForwardingFileSystem::ChangeFolder(f);

@@ -433,7 +433,8 @@ TEST_F(ProtocolPageTest, BeforeAnyLoadTheProtocolIsLookedForInTheCurrentFolder) 
 // The real file system, except that deleting fails.
 class UndeletableFileSystem : public ForwardingFileSystem {
   public:
-    int RemoveFile(const std::string&) override { return EACCES; }
+    UndeletableFileSystem() : ForwardingFileSystem(SystemFileSystem()) {}
+    int RemoveFile(const FolderHandle&, const std::string&) override { return EACCES; }
 };
 
 TEST_F(ProtocolPageTest, AFailedDeletionIsReportedAsAnError) {

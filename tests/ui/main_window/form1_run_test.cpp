@@ -593,12 +593,14 @@ TEST_F(Form1RunTest, AFullFileSystemRenamesNothing) {
 TEST_F(Form1RunTest, TheProtocolIsWrittenBeforeTheFirstRename) {
     class Watching : public FailingWrites {
       public:
-        int RenameNoReplace(const std::string& from, const std::string& to) override {
+        int RenameWithNoReplaceFlag(const FolderHandle& folder, const std::string& from,
+                                    const std::string& to) override {
             if (renames == 0) {
-                protocolAtFirstRename = ReadProtocolLines(FolderOf(from) + "Morvelan.KQ");
+                protocolAtFirstRename =
+                    ReadProtocolLines(FolderOf(folder.Join(from)) + "Morvelan.KQ");
                 syncsAtFirstRename = syncedFolders.size();
             }
-            return FailingWrites::RenameNoReplace(from, to);
+            return FailingWrites::RenameWithNoReplaceFlag(folder, from, to);
         }
         static std::string FolderOf(const std::string& path) {
             return path.substr(0, path.rfind('/') + 1);
