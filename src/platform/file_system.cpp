@@ -22,7 +22,7 @@ int ErrnoOf(int result) {
 }
 
 EntryInfo InfoOf(const struct stat& st) {
-    return EntryInfo{st.st_dev, st.st_ino, st.st_mode, st.st_size, st.st_nlink};
+    return EntryInfo{st.st_dev, st.st_ino, st.st_mode, st.st_size, st.st_nlink, st.st_mtim.tv_sec};
 }
 
 class PosixFileSystem final : public FileSystem {
@@ -111,6 +111,10 @@ class PosixFileSystem final : public FileSystem {
         if (fd < 0) {
             return errno;
         }
+        // Marked at once, so that a reservation a kill leaves behind is known as such (a
+        // file system that keeps no times leaves it unmarked: then it is not recognised).
+        const timespec marked[2] = {{kReservationTime, 0}, {kReservationTime, 0}};
+        ::futimens(fd, marked);
         // Closed at once: a file system reached through FUSE would otherwise keep a file that
         // is replaced while open under a hidden name until it is closed.
         struct stat st {};
@@ -188,10 +192,6 @@ bool LinksRefused(int error) {
     return error == EPERM || error == ENOSYS || error == ENOTSUP;
 }
 
-bool IsEmptyFile(const EntryInfo& info) {
-    return S_ISREG(info.mode) && info.size == 0;
-}
-
 bool SameFile(const EntryInfo& a, const EntryInfo& b) {
     return a.device == b.device && a.inode == b.inode;
 }
@@ -217,8 +217,9 @@ int LinkThenUnlink(FileSystem& fs, const FolderHandle& folder, const std::string
 // still recognises. The one window left: another process that replaces the fresh
 // reservation between our check and our rename loses its file. No file that was there
 // before is ever at risk, which makes this as safe as the other two steps. A crash between
-// the two calls leaves an empty file under the new name and the old file untouched under
-// its old name; the protocol, written before the run, names the pair already.
+// the two calls leaves the reservation (empty, with kReservationTime) under the new name and
+// the old file untouched under its old name; the protocol, written before the run, names the
+// pair already, and the rename back knows the reservation and removes it.
 // A file system that refuses to rename onto an existing file at all answers EEXIST here;
 // that refusal is a no-replace guarantee of its own, so the reservation goes and the file
 // system's plain rename does the job.
@@ -231,7 +232,7 @@ int RenameOntoReservation(FileSystem& fs, const FolderHandle& folder, const std:
     // True while the new name still holds the empty file made here.
     const auto stillReserved = [&] {
         EntryInfo now;
-        return fs.Inspect(folder, to, false, now) == 0 && IsEmptyFile(now) &&
+        return fs.Inspect(folder, to, false, now) == 0 && S_ISREG(now.mode) && now.size == 0 &&
                SameFile(now, reservation);
     };
     if (!stillReserved()) {
@@ -320,6 +321,10 @@ int RenameNoReplace(FileSystem& fs, const FolderHandle& folder, const std::strin
     return RenameOntoReservation(fs, folder, from, to);
 }
 
+bool LooksReserved(const EntryInfo& info) {
+    return S_ISREG(info.mode) && info.size == 0 && info.modified == kReservationTime;
+}
+
 bool NotOffered(int error) {
     return error == EINVAL || error == ENOSYS || error == ENOTSUP;
 }
@@ -332,6 +337,15 @@ bool FolderListing::Lists(const std::string& name) {
         names_.insert(std::make_move_iterator(names.begin()), std::make_move_iterator(names.end()));
     }
     return unreadable_ || names_.contains(name);
+}
+
+void FolderListing::Forget() {
+    read_ = false;
+    names_.clear();
+}
+
+void FolderListing::Removed(const std::string& name) {
+    names_.erase(name);
 }
 
 void FolderListing::Renamed(const std::string& from, const std::string& to) {

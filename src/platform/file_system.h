@@ -52,7 +52,14 @@ struct EntryInfo {
     mode_t mode = 0;
     off_t size = 0;
     nlink_t links = 0;
+    time_t modified = 0; // seconds since the epoch
 };
+
+// The time of last change that a reservation (the empty file RenameNoReplace's third step
+// makes to hold a name) gets at once, 2001-02-03 04:05:06 UTC: an even second, so that FAT's
+// two-second clock keeps it, and not a time a camera or a copy sets by default. Together with
+// its size 0 it tells a reservation that a run cut short left behind from a file of the user.
+inline constexpr time_t kReservationTime = 981173106;
 
 // The single calls. Each returns 0 or the error number unless it says otherwise; an empty
 // name stands for the handle's folder itself.
@@ -82,8 +89,8 @@ class FileSystem {
     // a second name for a file (link(2)), which fails when the new name is taken;
     virtual int HardLink(const FolderHandle& folder, const std::string& from,
                          const std::string& to) = 0;
-    // an empty file under a free name (O_CREAT|O_EXCL|O_NOFOLLOW), closed at once, and what
-    // it is (so that it can be recognised later);
+    // an empty file under a free name (O_CREAT|O_EXCL|O_NOFOLLOW) with kReservationTime as
+    // its time, closed at once, and what it is (so that it can be recognised later);
     virtual int CreateEmptyFile(const FolderHandle& folder, const std::string& name,
                                 EntryInfo& made) = 0;
     // the plain rename(2), which replaces a file under the new name.
@@ -124,6 +131,10 @@ bool IsFolder(FileSystem& fs, const FolderHandle& folder, const std::string& nam
 bool SameEntry(FileSystem& fs, const FolderHandle& folder, const std::string& a,
                const std::string& b);
 
+// True when the entry is an empty plain file with kReservationTime: a reservation, as far as
+// anyone can tell.
+bool LooksReserved(const EntryInfo& info);
+
 // Renames without ever replacing an existing entry. Returns 0 or the error number (EEXIST
 // when the target is taken). The kernel's flag first; where the file system refuses it, a
 // link and an unlink; where it refuses links too, a reservation of the new name (see
@@ -150,6 +161,15 @@ class FolderListing {
     bool Lists(const std::string& name);
     // A rename of the run, bare names: `from` is gone, `to` is there.
     void Renamed(const std::string& from, const std::string& to);
+    // A name the run removed.
+    void Removed(const std::string& name);
+    // Reads the folder again at the next question.
+    void Forget();
+
+    // Whether a plain rename gives a file another spelling of its name in this folder, once a
+    // respelling has found out (rename_respelling.h).
+    enum class Respelling { Unknown, InPlace, Ignored };
+    Respelling respelling = Respelling::Unknown;
 
   private:
     FileSystem& fs_;

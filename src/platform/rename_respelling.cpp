@@ -1,4 +1,4 @@
-// The no-replace rename with a detour for names that differ only in letter case.
+// The no-replace rename of a file to another spelling of its own name.
 #include "platform/rename_respelling.h"
 
 #include <cerrno>
@@ -23,7 +23,7 @@ std::string PassageName(const std::string& folder) {
     return name;
 }
 
-// One rename of the detour, noted in the listing of the folder both names are in.
+// One rename, noted in the listing of the folder both names are in.
 int Step(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
          const std::string& from, const std::string& to) {
     const int error = RenameNoReplace(fs, folder, from, to);
@@ -33,27 +33,11 @@ int Step(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
     return error;
 }
 
-} // namespace
-
-bool IsOtherSpellingOfItself(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
-                             const std::string& from, const std::string& to) {
-    if (from == to || FolderOf(from) != FolderOf(to)) {
-        return false;
-    }
-    const std::u32string fromName = DecodeName(BareName(from));
-    const std::u32string toName = DecodeName(BareName(to));
-    return UpperSimple(fromName) == UpperSimple(toName) && EntryExists(fs, folder, from) &&
-           EntryExists(fs, folder, to) && !listing.Lists(BareName(to));
-}
-
-int RenameNoReplaceRespelling(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
-                              const std::string& from, const std::string& to) {
-    const int error = Step(fs, folder, listing, from, to);
-    if (error != EEXIST || from == to ||
-        !(SameEntry(fs, folder, from, to) ||
-          IsOtherSpellingOfItself(fs, folder, listing, from, to))) {
-        return error;
-    }
+// The file `from` takes a fresh name and from there `to`, both without replacing; when the
+// second step fails, it gets its old name back (should another file have taken that name in
+// the meantime, the file keeps the fresh name).
+int Detour(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
+           const std::string& from, const std::string& to) {
     const std::string passageFolder = FolderOf(from);
     for (int attempt = 0; attempt < kPassageAttempts; ++attempt) {
         const std::string passage = PassageName(passageFolder);
@@ -70,5 +54,50 @@ int RenameNoReplaceRespelling(FileSystem& fs, const FolderHandle& folder, Folder
         }
         return there;
     }
-    return error;
+    return EEXIST;
+}
+
+} // namespace
+
+bool SameButForLetterCase(const std::string& a, const std::string& b) {
+    return UpperSimple(DecodeName(a)) == UpperSimple(DecodeName(b));
+}
+
+bool IsOtherSpellingOfItself(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
+                             const std::string& from, const std::string& to) {
+    if (from == to || FolderOf(from) != FolderOf(to) || !SameButForLetterCase(from, to)) {
+        return false;
+    }
+    return EntryExists(fs, folder, from) && EntryExists(fs, folder, to) &&
+           !listing.Lists(BareName(to));
+}
+
+int RenameNoReplaceRespelling(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
+                              const std::string& from, const std::string& to) {
+    const int error = Step(fs, folder, listing, from, to);
+    if (error != EEXIST || !IsOtherSpellingOfItself(fs, folder, listing, from, to)) {
+        return error;
+    }
+    using Respelling = FolderListing::Respelling;
+    if (listing.respelling == Respelling::Ignored) {
+        return Detour(fs, folder, listing, from, to);
+    }
+    // Both names find one and the same entry of the folder, which holds no other entry that
+    // either could reach: a plain rename can give that entry nothing but its new spelling.
+    if (const int plain = fs.RenameReplacing(folder, from, to); plain != 0) {
+        return plain;
+    }
+    if (listing.respelling == Respelling::InPlace) {
+        listing.Renamed(BareName(from), BareName(to));
+        return 0;
+    }
+    // The first respelling of the run looks whether the file system did it: some take such
+    // a rename and leave the name as it was.
+    listing.Forget();
+    if (listing.Lists(BareName(to))) {
+        listing.respelling = Respelling::InPlace;
+        return 0;
+    }
+    listing.respelling = Respelling::Ignored;
+    return Detour(fs, folder, listing, from, to);
 }

@@ -1,7 +1,8 @@
 // Renaming a file to another spelling of its own name where the file system ignores letter
 // case (FAT and exFAT cards and sticks, Windows shares, case-folded folders): there the
-// no-replace rename finds the file itself under the new name and refuses, so the file
-// takes a detour over a fresh name.
+// no-replace rename finds the file itself under the new name and refuses. Both names are one
+// entry of the folder then, so a plain rename respells it in one step; where the file system
+// takes that rename and keeps the old spelling, the file takes a detour over a fresh name.
 #pragma once
 
 #include <string>
@@ -11,9 +12,14 @@ class FileSystem;
 class FolderHandle;
 class FolderListing;
 
-// The fresh name in the file's folder that a respelled file passes through starts with
-// this, followed by the process id and a counter.
-inline constexpr std::string_view kRespellingPassagePrefix = ".Morvelan-";
+// The fresh name in the file's folder that a respelled file passes through where it must:
+// this, the process id, '-' and a counter; visible, so that a file a kill leaves there is
+// found.
+inline constexpr std::string_view kRespellingPassagePrefix = "Morvelan-Umweg-";
+
+// True when two names (bare or whole paths) are equal but for letter case (simple case
+// mapping of their characters).
+bool SameButForLetterCase(const std::string& a, const std::string& b);
 
 // True when `to` finds the file `from` itself under another spelling: both in one folder,
 // the names equal but for letter case (simple case mapping), and `to` found although the
@@ -23,11 +29,13 @@ bool IsOtherSpellingOfItself(FileSystem& fs, const FolderHandle& folder, FolderL
                              const std::string& from, const std::string& to);
 
 // Renames `from` to `to` (names in `folder`), never replacing another file. When `to` is
-// taken by the very same file under another spelling (IsOtherSpellingOfItself, or same
-// device and inode), the file is renamed to a fresh name in its folder and from there to
-// `to`, both steps without replacing; when the second step fails, the file gets its old
-// name back (should another file have taken that name in the meantime, the file keeps the
-// fresh name). Renames within the listed folder are noted in `listing`. Returns 0 or the
-// error number.
+// taken by the very same file under another spelling (IsOtherSpellingOfItself), a plain
+// rename gives it the new spelling. The first such rename of a run looks in the folder
+// whether the spelling changed; where it did not, this file and the later ones of the run
+// are renamed to a fresh name in their folder and from there to `to`, both steps without
+// replacing; when the second step fails, the file gets its old name back (should another
+// file have taken that name in the meantime, the file keeps the fresh name). Renames are
+// noted in `listing`, the listing of the folder both names are in. Returns 0 or the error
+// number.
 int RenameNoReplaceRespelling(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
                               const std::string& from, const std::string& to);

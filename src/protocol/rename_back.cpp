@@ -43,6 +43,55 @@ PairRefusal RefusedPair(const std::string& current, const std::string& earlier) 
     return PairRefusal::None;
 }
 
+namespace {
+
+// Removes a name the walk found left over, noting it in the listing.
+bool Remove(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
+            const std::string& name) {
+    if (fs.RemoveFile(folder, name) != 0) {
+        return false;
+    }
+    listing.Removed(name);
+    return true;
+}
+
+// What a rename or a rename back killed between two of its calls leaves under the two names
+// of a pair, both taken now. Names that differ only in letter case count only where the
+// folder lists both, since on a folder that ignores case they find one and the same entry.
+enum class LeftOver {
+    None,         // nothing of ours: the earlier name is someone's
+    Finished,     // the pair is done now
+    EarlierFreed, // the earlier name is free again: the file can move
+};
+
+LeftOver FinishWhatWasCutShort(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
+                               const std::string& current, const std::string& earlier) {
+    EntryInfo now;
+    EntryInfo before;
+    if (fs.Inspect(folder, current, false, now) != 0 ||
+        fs.Inspect(folder, earlier, false, before) != 0 ||
+        (SameButForLetterCase(current, earlier) &&
+         !(listing.Lists(current) && listing.Lists(earlier)))) {
+        return LeftOver::None;
+    }
+    if (now.device == before.device && now.inode == before.inode && now.links >= 2) {
+        // One file under both names: the link was made, the old name not yet removed.
+        return Remove(fs, folder, listing, current) ? LeftOver::Finished : LeftOver::None;
+    }
+    if (LooksReserved(now) && !LooksReserved(before)) {
+        // The rename had reserved the new name and stopped before the file moved onto it.
+        return Remove(fs, folder, listing, current) ? LeftOver::Finished : LeftOver::None;
+    }
+    if (LooksReserved(before) && !LooksReserved(now)) {
+        // A rename back had reserved the earlier name and stopped before the file moved
+        // onto it.
+        return Remove(fs, folder, listing, earlier) ? LeftOver::EarlierFreed : LeftOver::None;
+    }
+    return LeftOver::None;
+}
+
+} // namespace
+
 bool GiveNameBack(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
                   const std::string& current, const std::string& earlier) {
     if (RefusedPair(current, earlier) != PairRefusal::None) {
@@ -51,7 +100,19 @@ bool GiveNameBack(FileSystem& fs, const FolderHandle& folder, FolderListing& lis
     if (current == earlier) {
         return EntryExists(fs, folder, current);
     }
-    return RenameNoReplaceRespelling(fs, folder, listing, current, earlier) == 0;
+    const int error = RenameNoReplaceRespelling(fs, folder, listing, current, earlier);
+    if (error != EEXIST) {
+        return error == 0;
+    }
+    switch (FinishWhatWasCutShort(fs, folder, listing, current, earlier)) {
+    case LeftOver::Finished:
+        return true;
+    case LeftOver::EarlierFreed:
+        return RenameNoReplaceRespelling(fs, folder, listing, current, earlier) == 0;
+    case LeftOver::None:
+        break;
+    }
+    return false;
 }
 
 bool WalkRenameBack(const std::vector<std::string>& lines, const std::string& workingFolder,

@@ -209,7 +209,8 @@ TEST_F(RenameRunTest, ExcludedFileStaysAndItsPairLeavesTheProtocol) {
 // On a card that ignores letter case, "Foto.JPG" -> "Foto.jpg": the file itself answers to
 // the new name, which TEST does not count as a clash, and Rename gives the file its new
 // spelling; with inode numbers per spelling (exFAT through FUSE) as well. Telling a spelling
-// apart takes the folder's listing, which each run reads once, however many files it has.
+// apart takes the folder's listing, which a run reads at most twice, however many files it
+// has.
 TEST(CaseOnlyRename, TestSeesNoClashAndRenameRespellsTheFile) {
     for (const bool fuse : {false, true}) {
         SCOPED_TRACE(fuse ? "an inode number per spelling" : "one inode number per file");
@@ -241,7 +242,9 @@ TEST(CaseOnlyRename, TestSeesNoClashAndRenameRespellsTheFile) {
         EXPECT_EQ(card.Names(), (std::set<std::string>{"Foto.jpg", "Bild.jpg", "foto.png"}));
         EXPECT_EQ(card.Content("Foto.jpg"), "photo");
         EXPECT_EQ(card.Content("Bild.jpg"), "picture");
-        EXPECT_EQ(card.listings, 2);
+        // Rename reads it once to tell the spellings apart and once more to see that a plain
+        // rename respelled the first file, which is then the way for the second.
+        EXPECT_EQ(card.listings, 3);
     }
 }
 

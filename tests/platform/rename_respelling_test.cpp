@@ -44,54 +44,78 @@ bool FindsItself(FileSystem& fs, const std::string& path, const std::string& fro
     return IsOtherSpellingOfItself(fs, folder, listing, from, to);
 }
 
-TEST(RenameRespelling, SameFileUnderAnotherSpellingGoesThroughAFreshName) {
+// Where a plain rename respells the entry (exFAT through FUSE), that one call does it; where
+// the file system takes it and keeps the old spelling (a kernel's rename of an entry onto
+// itself), the file goes through a fresh name.
+TEST(RenameRespelling, SameFileUnderAnotherSpellingInOneCallOrThroughAFreshName) {
     struct Case {
         const char* label;
+        bool keepsSpelling;
         std::string to;
         // Refuses some renames: (from, to, how many renames came before) -> error or 0.
         std::function<int(const std::string&, const std::string&, std::size_t)> refuse;
         int result;
         std::set<std::string> namesAfter;
         std::size_t renames;
+        std::size_t plainRenames;
     };
     const Case cases[] = {
-        {"a free name: one step", "Urlaub.jpg", nullptr, 0, {"Urlaub.jpg", "b.txt"}, 1},
-        {"letter case only: away and back under the new spelling",
+        {"a free name: one step", false, "Urlaub.jpg", nullptr, 0, {"Urlaub.jpg", "b.txt"}, 1, 0},
+        {"letter case only: one plain rename",
+         false,
          "img_0001.jpg",
          nullptr,
          0,
          {"img_0001.jpg", "b.txt"},
-         3},
+         1,
+         1},
+        {"letter case only, the plain rename changes nothing: away and back under the new "
+         "spelling",
+         true,
+         "img_0001.jpg",
+         nullptr,
+         0,
+         {"img_0001.jpg", "b.txt"},
+         3,
+         1},
         {"another file bears the name in other letters",
+         false,
          "B.TXT",
          nullptr,
          EEXIST,
          {"IMG_0001.JPG", "b.txt"},
-         1},
+         1,
+         0},
         {"the fresh name is taken: the next one",
+         true,
          "img_0001.jpg",
          [](const std::string&, const std::string& to, std::size_t before) {
              return IsPassage(to) && before == 1 ? EEXIST : 0;
          },
          0,
          {"img_0001.jpg", "b.txt"},
-         4},
+         4,
+         1},
         {"the first step is refused: nothing moves",
+         true,
          "img_0001.jpg",
          [](const std::string&, const std::string& to, std::size_t) {
              return IsPassage(to) ? EROFS : 0;
          },
          EROFS,
          {"IMG_0001.JPG", "b.txt"},
-         2},
+         2,
+         1},
         {"the second step is refused: the file gets its old name back",
+         true,
          "img_0001.jpg",
          [](const std::string& from, const std::string& to, std::size_t) {
              return IsPassage(from) && to == kCard + "img_0001.jpg" ? EACCES : 0;
          },
          EACCES,
          {"IMG_0001.JPG", "b.txt"},
-         4},
+         4,
+         1},
     };
     for (const bool fuse : {false, true})
         for (const Case& c : cases) {
@@ -99,6 +123,7 @@ TEST(RenameRespelling, SameFileUnderAnotherSpellingGoesThroughAFreshName) {
             SCOPED_TRACE(fuse ? "an inode number per spelling" : "one inode number per file");
             CaseInsensitiveFolder card;
             card.inodePerSpelling = fuse;
+            card.keepsSpellingOnPlainRename = c.keepsSpelling;
             card.Add("IMG_0001.JPG", "photo");
             card.Add("b.txt", "other");
             if (c.refuse) {
@@ -109,6 +134,7 @@ TEST(RenameRespelling, SameFileUnderAnotherSpellingGoesThroughAFreshName) {
             EXPECT_EQ(Respell(card, kCard, "IMG_0001.JPG", c.to), c.result);
             EXPECT_EQ(card.Names(), c.namesAfter);
             EXPECT_EQ(card.renames.size(), c.renames);
+            EXPECT_EQ(card.plainRenames.size(), c.plainRenames);
             EXPECT_EQ(card.Content("b.txt"), "other");
             EXPECT_EQ(card.Content(c.result == 0 ? c.to : "IMG_0001.JPG"), "photo");
             if (c.renames >= 3) {
@@ -121,10 +147,36 @@ TEST(RenameRespelling, SameFileUnderAnotherSpellingGoesThroughAFreshName) {
         }
 }
 
+// The first respelling of a run finds out whether a plain rename does it in that folder;
+// the later ones take the way found, without reading the folder again.
+TEST(RenameRespelling, TheFirstRespellingOfARunFindsTheWayForTheRest) {
+    for (const bool keepsSpelling : {false, true}) {
+        SCOPED_TRACE(keepsSpelling ? "a plain rename keeps the spelling"
+                                   : "a plain rename respells");
+        CaseInsensitiveFolder card;
+        card.keepsSpellingOnPlainRename = keepsSpelling;
+        card.Add("A.JPG", "first");
+        card.Add("B.JPG", "second");
+        card.Add("C.JPG", "third");
+        const FolderHandle folder(card, kCard);
+        FolderListing listing(card, folder);
+        for (const char* name : {"A", "B", "C"}) {
+            EXPECT_EQ(RenameNoReplaceRespelling(card, folder, listing, name + std::string(".JPG"),
+                                                name + std::string(".jpg")),
+                      0);
+        }
+        EXPECT_EQ(card.Names(), (std::set<std::string>{"A.jpg", "B.jpg", "C.jpg"}));
+        EXPECT_EQ(card.Content("C.jpg"), "third");
+        EXPECT_EQ(card.plainRenames.size(), keepsSpelling ? 1u : 3u);
+        EXPECT_EQ(card.listings, 2); // once to tell the spellings apart, once to look
+    }
+}
+
 // A file left under a fresh name by an earlier detour (both its ways on were blocked)
 // does not block the next respelling: every detour takes a name of its own.
 TEST(RenameRespelling, ALeftoverFreshNameDoesNotBlockTheNextRespelling) {
     CaseInsensitiveFolder card;
+    card.keepsSpellingOnPlainRename = true;
     card.Add("A.JPG", "first");
     card.Add("B.JPG", "second");
     card.refuse = [](const std::string& from, const std::string&) {

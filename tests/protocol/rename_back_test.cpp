@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -436,6 +439,84 @@ TEST_F(RenameBackTest, TheFolderIsSyncedOnceAfterTheLastRename) {
 
     EXPECT_EQ(recorder.renames, 3); // two files and the protocol
     EXPECT_EQ(recorder.syncedFolders, std::vector<std::string>{dir.Path()});
+}
+
+// What a run or a rename back killed between two of its calls leaves under a pair's names
+// is finished, and nothing of the user's is taken for it: a file under both names (link
+// made, old name not yet removed) keeps the earlier one; an empty file with the reservation's
+// time under one name, while the other holds the file, goes.
+TEST_F(RenameBackTest, WhatAKillLeftBetweenTwoCallsIsFinished) {
+    const auto reserve = [this](const std::string& name) {
+        dir.Touch(name);
+        const timespec marked[2] = {{kReservationTime, 0}, {kReservationTime, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), marked, 0), 0);
+    };
+    struct Case {
+        const char* label;
+        std::function<void()> leftBehind; // the pair is ("old.jpg", "new.jpg")
+        bool restored;
+        std::set<std::string> namesAfter;
+    };
+    const Case cases[] = {
+        {"one file under both names",
+         [&] {
+             dir.Touch("old.jpg", "photo");
+             ASSERT_EQ(::link((dir / "old.jpg").c_str(), (dir / "new.jpg").c_str()), 0);
+         },
+         true,
+         {"old.jpg"}},
+        {"the rename's reservation under the new name",
+         [&] {
+             dir.Touch("old.jpg", "photo");
+             reserve("new.jpg");
+         },
+         true,
+         {"old.jpg"}},
+        {"the rename back's reservation under the earlier name",
+         [&] {
+             reserve("old.jpg");
+             dir.Touch("new.jpg", "photo");
+         },
+         true,
+         {"old.jpg"}},
+        {"an empty file of the user's under the new name stays",
+         [&] {
+             dir.Touch("old.jpg", "photo");
+             dir.Touch("new.jpg");
+         },
+         false,
+         {"old.jpg", "new.jpg"}},
+        {"an empty file of the user's under the earlier name stays",
+         [&] {
+             dir.Touch("old.jpg");
+             dir.Touch("new.jpg", "photo");
+         },
+         false,
+         {"old.jpg", "new.jpg"}},
+        {"two empty files with the reservation's time: neither is taken for the file",
+         [&] {
+             reserve("old.jpg");
+             reserve("new.jpg");
+         },
+         false,
+         {"old.jpg", "new.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const std::string& name : dir.Names()) {
+            ::unlink((dir / name).c_str());
+        }
+        c.leftBehind();
+        const FolderHandle folder(fs, dir.Path());
+        FolderListing listing(fs, folder);
+
+        EXPECT_EQ(GiveNameBack(fs, folder, listing, "new.jpg", "old.jpg"), c.restored);
+
+        EXPECT_EQ(dir.Names(), c.namesAfter);
+        if (c.restored) {
+            EXPECT_EQ(dir.Read("old.jpg"), "photo");
+        }
+    }
 }
 
 } // namespace

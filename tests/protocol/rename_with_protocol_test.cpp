@@ -165,8 +165,6 @@ TEST_F(RenameWithProtocol, TheFileSystemHandedInSeesEveryCallOfTheRunAndTheWayBa
                              "rename " + folder + "a.txt " + folder + "Xa.txt",
                              "rename " + folder + "b.txt " + folder + "Xb.txt",
                              "rename " + folder + "c.txt " + folder + "Xc.txt",
-                             "look " + folder + "c.txt",
-                             "look " + folder + "Xc.txt",
                              "rename " + folder + "Xa.txt " + folder + "a.txt",
                          }));
     EXPECT_EQ(dir.Names(),

@@ -88,6 +88,26 @@ class CaseInsensitiveFolder : public ForwardingFileSystem {
         entries_[Fold(to)] = moved;
         return 0;
     }
+    // A plain rename between two spellings of one entry respells it (as exFAT through FUSE
+    // does), or with keepsSpellingOnPlainRename leaves it as it was (as a kernel answers a
+    // rename of an entry onto itself).
+    int RenameReplacing(const FolderHandle& folder, const std::string& fromName,
+                        const std::string& toName) override {
+        const std::string from = folder.Join(fromName);
+        const std::string to = folder.Join(toName);
+        plainRenames.emplace_back(from, to);
+        const auto it = entries_.find(Fold(from));
+        if (it == entries_.end()) {
+            return ENOENT;
+        }
+        if (Fold(from) != Fold(to)) {
+            return EIO; // the program renames plainly only onto another spelling of itself
+        }
+        if (!keepsSpellingOnPlainRename) {
+            it->second.spelling = to;
+        }
+        return 0;
+    }
     int RemoveFile(const FolderHandle& folder, const std::string& name) override {
         return entries_.erase(Fold(folder.Join(name))) > 0 ? 0 : ENOENT;
     }
@@ -97,8 +117,10 @@ class CaseInsensitiveFolder : public ForwardingFileSystem {
 
     // Each spelling of a name has an inode number of its own, as exFAT through FUSE gives.
     bool inodePerSpelling = false;
+    bool keepsSpellingOnPlainRename = false;
 
-    std::vector<std::pair<std::string, std::string>> renames;
+    std::vector<std::pair<std::string, std::string>> renames;      // with the no-replace flag
+    std::vector<std::pair<std::string, std::string>> plainRenames; // rename(2)
     // How often the folder was read.
     int listings = 0;
     // Asked before every rename: a non-zero error number refuses it.
