@@ -1,33 +1,18 @@
 // The list box on a list view over a LineListModel.
 #include "ui/main_window/list_box.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
 #include <algorithm>
 #include <optional>
 
-#include "ui/main_window/row_painter.h"
-#include "ui/main_window/scroll_bar.h"
-
 namespace {
 // Gives every row at least the configured width, or the widest row's, so the view scrolls
-// sideways that far. All rows share one size, which the view takes from the first. Plain
-// rows are painted with their text laid out once (see RowPainter).
+// sideways that far. All rows share one size, which the view takes from the first.
 class ExtentDelegate : public QStyledItemDelegate {
   public:
     ExtentDelegate(const TListBox* box, QObject* parent) : QStyledItemDelegate(parent), box_(box) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
-        QStyleOptionViewItem row = option;
-        initStyleOption(&row, index);
-        if (!rows_.Paint(painter, row)) {
-            QStyle* style = row.widget != nullptr ? row.widget->style() : QApplication::style();
-            style->drawControl(QStyle::CE_ItemViewItem, &row, painter, row.widget);
-        }
-    }
-    int ReusedRowLayouts() const { return rows_.Reused(); }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         int width = std::max(size.width(), box_->HorizontalExtent());
@@ -55,15 +40,12 @@ class ExtentDelegate : public QStyledItemDelegate {
     }
 
     const TListBox* box_;
-    mutable RowPainter rows_;
     mutable std::optional<int> widest_;
     mutable QFont widestFont_;
 };
 } // namespace
 
 TListBox::TListBox(QWidget* parent) : QListView(parent), model_(new LineListModel(this)) {
-    setVerticalScrollBar(new TScrollBar(Qt::Vertical, this));
-    setHorizontalScrollBar(new TScrollBar(Qt::Horizontal, this));
     QListView::setModel(model_);
     auto* delegate = new ExtentDelegate(this, this);
     setItemDelegate(delegate);
@@ -90,11 +72,6 @@ TListBox::TListBox(QWidget* parent) : QListView(parent), model_(new LineListMode
                     emit rowChosen(current.row());
                 }
             });
-}
-
-int TListBox::ReusedRowLayouts() const {
-    const auto* delegate = dynamic_cast<const ExtentDelegate*>(itemDelegate());
-    return delegate != nullptr ? delegate->ReusedRowLayouts() : 0;
 }
 
 int TListBox::ItemIndex() const {

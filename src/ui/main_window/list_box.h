@@ -40,9 +40,6 @@ class TListBox : public QListView {
     void SetScrollToWidestLine(bool on);
     bool ScrollsToWidestLine() const { return scrollToWidestLine_; }
 
-    // How many rows were painted with text laid out before.
-    int ReusedRowLayouts() const;
-
   signals:
     // The user chose a row: a mouse press on a row, or a key that moved the current row.
     void rowChosen(int row);

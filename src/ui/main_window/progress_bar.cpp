@@ -14,13 +14,6 @@ TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent) {
     connect(&holdTimer_, &QTimer::timeout, this, &TProgressBar::TakeHeldPosition);
     // Whoever sets the value directly has the last word over a held position.
     connect(this, &QProgressBar::valueChanged, this, &TProgressBar::DropHeldPosition);
-    // Qt's bar repaints a value set directly only where it moves away from the value Qt
-    // painted last; after a copied picture that is not the value shown.
-    connect(this, &QProgressBar::valueChanged, this, [this] {
-        if (qtPaintedValue_ != shownValue_) {
-            update();
-        }
-    });
 }
 
 QString TProgressBar::text() const {
@@ -87,24 +80,7 @@ void TProgressBar::DropHeldPosition() {
 }
 
 void TProgressBar::paintEvent(QPaintEvent* event) {
-    QStyleOptionProgressBar option;
-    initStyleOption(&option);
-    const bool busy = option.minimum == 0 && option.maximum == 0;
-    if (busy || wasBusy_) {
-        // A busy bar moves by itself, and the style stops the motion when it paints the
-        // first picture after it.
-        QProgressBar::paintEvent(event);
-        qtPaintedValue_ = value();
-        wasBusy_ = busy;
-    } else {
-        QPoint offset;
-        QPaintDevice* device = redirected(&offset);
-        memo_.Paint(*this, *event, device, offset, LookOf(option), [&] {
-            QProgressBar::paintEvent(event);
-            qtPaintedValue_ = value();
-        });
-    }
-    shownValue_ = value();
+    QProgressBar::paintEvent(event);
     paintDue_ = false;
     lastPainted_.start();
 }
@@ -115,22 +91,6 @@ void TProgressBar::initStyleOption(QStyleOptionProgressBar* option) const {
     if (const std::optional<int> position = HeldPosition()) {
         option->progress = *position;
     }
-}
-
-QByteArray TProgressBar::LookOf(const QStyleOptionProgressBar& option) const {
-    LookKey look;
-    look.AddOption(style(), option)
-        .Add(option.minimum)
-        .Add(option.maximum)
-        .Add(option.progress)
-        .Add(option.textVisible ? 1 : 0)
-        .Add(option.invertedAppearance ? 1 : 0)
-        .Add(option.bottomToTop ? 1 : 0)
-        .Add(static_cast<int>(option.textAlignment));
-    if (option.textVisible) {
-        look.Add(option.text).Add(font().key());
-    }
-    return look.Bytes();
 }
 
 std::optional<int> TProgressBar::HeldPosition() const {

@@ -11,8 +11,6 @@
 #include <QTimer>
 #include <optional>
 
-#include "ui/main_window/paint_memo.h"
-
 class TProgressBar : public QProgressBar {
     Q_OBJECT
 
@@ -34,9 +32,6 @@ class TProgressBar : public QProgressBar {
     // and taken when that time is over (or by the next position after it), so the newest
     // position is always the one shown in the end.
     void SetPosition(int position);
-
-    // The pictures the bar copied instead of painting them.
-    const PaintMemo& Memo() const { return memo_; }
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -67,11 +62,4 @@ class TProgressBar : public QProgressBar {
     // The held position while the range is still the one it was given for.
     std::optional<int> HeldPosition() const;
     QTimer holdTimer_;
-    // The bar is full, empty or part-way at the same moments of every run, in a window that
-    // is enabled or disabled: those pictures are copied.
-    PaintMemo memo_;
-    QByteArray LookOf(const QStyleOptionProgressBar& option) const;
-    int shownValue_ = 0;     // the value at the last painting
-    int qtPaintedValue_ = 0; // the value at the last painting Qt's bar made itself
-    bool wasBusy_ = false;   // the last painting showed a busy bar
 };
