@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <string_view>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -48,6 +50,12 @@ class Descriptor {
     Descriptor& operator=(const Descriptor&) = delete;
 
     int Get() const { return fd_; }
+    // Hands the descriptor over: this no longer closes it.
+    int Release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
     void Close() {
         const int fd = fd_;
         fd_ = -1;
@@ -124,41 +132,100 @@ void ThrowUnlessSynced(int error) {
 
 // Appends the whole block and syncs it. When any part fails, the file is cut back to its
 // length before the append, so it never ends in a partial line, and the failure is thrown.
-void AppendAllOrNothing(FileSystem& fs, Descriptor& fd, const std::string& block) {
-    const off_t before = FileSize(fd.Get());
+void AppendAllOrNothing(FileSystem& fs, int fd, const std::string& block) {
+    const off_t before = FileSize(fd);
     try {
-        WriteAll(fs, fd.Get(), block);
-        ThrowUnlessSynced(fs.SyncFile(fd.Get()));
+        WriteAll(fs, fd, block);
+        ThrowUnlessSynced(fs.SyncFile(fd));
     } catch (const IoError&) {
-        if (::ftruncate(fd.Get(), before) == 0) {
-            fs.SyncFile(fd.Get());
+        if (::ftruncate(fd, before) == 0) {
+            fs.SyncFile(fd);
         }
         throw;
     }
-    // The block is on disk now; the descriptor is closed when it goes out of scope.
+}
+
+// How often the protocol may be replaced or moved aside while we wait for its lock before
+// we give up.
+constexpr int kLockAttempts = 100;
+
+// Takes the protocol lock on an open protocol and tells whether `path` still names that
+// file, so that what goes through it lands in the folder's protocol. A file system that
+// offers no locks leaves the file unlocked.
+bool LockedAndStillNamed(int fd, const std::string& path) {
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
+    struct stat ours {};
+    struct stat named {};
+    return ::fstat(fd, &ours) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+           ours.st_dev == named.st_dev && ours.st_ino == named.st_ino;
 }
 
 // Opens an existing protocol for appending, or creates it when there is none; `created`
-// tells which.
+// tells which. Locked, until the descriptor is closed.
 Descriptor OpenOrCreateForAppend(const std::string& path, bool& created) {
-    for (;;) {
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        std::optional<Descriptor> fd;
         try {
             created = false;
-            return OpenProtocol(path, O_WRONLY | O_APPEND);
+            fd.emplace(OpenProtocol(path, O_WRONLY | O_APPEND));
         } catch (const IoError& error) {
             if (error.ErrorNumber() != ENOENT) {
                 throw;
             }
         }
-        try {
-            created = true;
-            return OpenProtocol(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL);
-        } catch (const IoError& error) {
-            if (error.ErrorNumber() != EEXIST) {
-                throw; // EEXIST: someone created it in between; append to theirs
+        if (!fd) {
+            try {
+                created = true;
+                fd.emplace(OpenProtocol(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL));
+            } catch (const IoError& error) {
+                if (error.ErrorNumber() != EEXIST) {
+                    throw; // EEXIST: someone created it in between; append to theirs
+                }
+                continue;
             }
         }
+        if (LockedAndStillNamed(fd->Get(), path)) {
+            return std::move(*fd);
+        }
     }
+    throw IoError(EAGAIN);
+}
+
+// Every line of an open protocol, read from its start.
+std::vector<std::string> LinesOf(int fd) {
+    std::string content;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(content.size()));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            throw IoError(errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        content.append(buffer, static_cast<std::size_t>(got));
+    }
+
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        std::size_t end = content.find('\n', start);
+        if (end == std::string::npos) {
+            lines.push_back(content.substr(start)); // last line without a line end
+            break;
+        }
+        std::size_t lineEnd = end;
+        if (lineEnd > start && content[lineEnd - 1] == '\r') {
+            --lineEnd;
+        }
+        lines.push_back(content.substr(start, lineEnd - start));
+        start = end + 1;
+    }
+    return lines;
 }
 
 // Removes the protocol this append created, if the name still belongs to that file.
@@ -242,7 +309,7 @@ void WriteRenameProtocol(const std::string& folder, const std::vector<std::strin
             // The new file's name must be as durable as its content.
             ThrowUnlessSynced(fs.SyncFolder(Here(), folder));
         }
-        AppendAllOrNothing(fs, fd, block);
+        AppendAllOrNothing(fs, fd.Get(), block);
     } catch (const Failure&) {
         if (created) {
             RemoveCreated(path, fd);
@@ -253,48 +320,49 @@ void WriteRenameProtocol(const std::string& folder, const std::vector<std::strin
 }
 
 void AppendRenameBackBlock(const std::string& protocolPath, Clock& clock, FileSystem& fs) {
+    // No O_CREAT: a protocol that vanished meanwhile is a failure, not a new file.
+    const ProtocolLock protocol(protocolPath);
+    AppendRenameBackBlock(protocol, clock, fs);
+}
+
+void AppendRenameBackBlock(const ProtocolLock& protocol, Clock& clock, FileSystem& fs) {
     std::string block;
     AppendLine(block, ProtocolHeading(clock));
     AppendLine(block, RenameBackLine());
-    // No O_CREAT: a protocol that vanished meanwhile is a failure, not a new file.
-    Descriptor fd = OpenProtocol(protocolPath, O_WRONLY | O_APPEND);
-    AppendAllOrNothing(fs, fd, block);
+    AppendAllOrNothing(fs, protocol.Fd(), block);
+}
+
+ProtocolLock::ProtocolLock(const std::string& protocolPath) : path_(protocolPath) {
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        std::optional<Descriptor> fd;
+        try {
+            fd.emplace(OpenProtocol(path_, O_RDWR | O_APPEND));
+        } catch (const IoError& error) {
+            if (error.ErrorNumber() != EACCES) {
+                throw;
+            }
+            fd.emplace(OpenProtocol(path_, O_RDONLY)); // a write will say why it fails
+        }
+        if (LockedAndStillNamed(fd->Get(), path_)) {
+            fd_ = fd->Release();
+            return;
+        }
+    }
+    throw IoError(EAGAIN);
+}
+
+ProtocolLock::~ProtocolLock() {
+    ::close(fd_); // and with it the lock
+}
+
+std::vector<std::string> ReadProtocolLines(const ProtocolLock& protocol) {
+    return LinesOf(protocol.Fd());
 }
 
 std::vector<std::string> ReadProtocolLines(const std::string& protocolPath) {
     Descriptor fd = OpenProtocol(protocolPath, O_RDONLY);
-    std::string content;
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw IoError(errno);
-        }
-        if (got == 0) {
-            break;
-        }
-        content.append(buffer, static_cast<std::size_t>(got));
-    }
+    std::vector<std::string> lines = LinesOf(fd.Get());
     fd.Close();
-
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < content.size()) {
-        std::size_t end = content.find('\n', start);
-        if (end == std::string::npos) {
-            lines.push_back(content.substr(start)); // last line without a line end
-            break;
-        }
-        std::size_t lineEnd = end;
-        if (lineEnd > start && content[lineEnd - 1] == '\r') {
-            --lineEnd;
-        }
-        lines.push_back(content.substr(start, lineEnd - start));
-        start = end + 1;
-    }
     return lines;
 }
 

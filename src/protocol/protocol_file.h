@@ -47,6 +47,34 @@ void AppendRenameBackBlock(const std::string& protocolPath, Clock& clock,
 // ProtocolNotAFile.
 std::vector<std::string> ReadProtocolLines(const std::string& protocolPath);
 
+// An existing protocol held open and locked against the other program that works with the
+// same folder's protocol (the window and the command line both take this lock, flock(2), for
+// every append and rewrite), until this goes. The lock is taken on the file the name leads to
+// once it is held, so nobody writes into a protocol that was replaced or moved aside while
+// they waited. Where the file system offers no locks, the protocol is opened all the same.
+// Throws IoError (ENOENT: there is no protocol) or ProtocolNotAFile.
+class ProtocolLock {
+  public:
+    explicit ProtocolLock(const std::string& protocolPath);
+    ~ProtocolLock();
+    ProtocolLock(const ProtocolLock&) = delete;
+    ProtocolLock& operator=(const ProtocolLock&) = delete;
+
+    const std::string& Path() const { return path_; }
+    // Open for reading and appending (only for reading where the file may not be written).
+    int Fd() const { return fd_; }
+
+  private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// The lines of the locked protocol, as ReadProtocolLines gives them.
+std::vector<std::string> ReadProtocolLines(const ProtocolLock& protocol);
+// AppendRenameBackBlock on the locked protocol.
+void AppendRenameBackBlock(const ProtocolLock& protocol, Clock& clock,
+                           FileSystem& fs = SystemFileSystem());
+
 // Throws ProtocolNotAFile when an entry other than a plain file has this path; a missing
 // entry and a plain file pass.
 void RefuseProtocolThatIsNoFile(const std::string& protocolPath);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "platform/clock.h"
 #include "platform/failure.h"
@@ -148,8 +149,12 @@ bool WalkRenameBack(const std::vector<std::string>& lines, const std::string& wo
 void CloseProtocol(const std::string& workingFolder, FileSystem& fs, Pacer& pacer, Clock& clock,
                    RenameBackResult& result) {
     const std::string protocolPath = workingFolder + ProtocolFileName;
+    // Held from the closing block to the move, so that the other program's next block goes
+    // into a fresh protocol, not into the copy.
+    std::optional<ProtocolLock> protocol;
     try {
-        AppendRenameBackBlock(protocolPath, clock, fs);
+        protocol.emplace(protocolPath);
+        AppendRenameBackBlock(*protocol, clock, fs);
     } catch (const Failure& failure) {
         result.protocol = ProtocolOutcome::AppendFailed;
         if (const auto* io = dynamic_cast<const IoError*>(&failure)) {

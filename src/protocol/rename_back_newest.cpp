@@ -152,7 +152,10 @@ NewestRunResult RenameBackNewestRun(const std::vector<std::string>& lines,
 void ReplaceProtocolLines(const std::string& folder, const std::vector<std::string>& readLines,
                           const std::vector<std::string>& newLines, FileSystem& fs) {
     const std::string path = folder + ProtocolFileName;
-    const std::vector<std::string> now = ReadProtocolLines(path);
+    // Held from the comparison to the replacement, so that no line the other program
+    // appends in between is lost.
+    const ProtocolLock protocol(path);
+    const std::vector<std::string> now = ReadProtocolLines(protocol);
     if (now.size() < readLines.size() ||
         !std::equal(readLines.begin(), readLines.end(), now.begin())) {
         throw Failure(kProtocolChangedMeanwhile);
@@ -192,10 +195,9 @@ void ReplaceProtocolLines(const std::string& folder, const std::vector<std::stri
         throw IoError(error);
     }
     // The protocol is ours to replace: the one step that makes the new one take its place.
-    if (::rename(fresh.c_str(), path.c_str()) != 0) {
-        error = errno;
+    if (const int replaced = fs.RenameReplacing(Here(), fresh, path); replaced != 0) {
         ::unlink(fresh.c_str());
-        throw IoError(error);
+        throw IoError(replaced);
     }
     fs.SyncFolder(Here(), folder);
 }

@@ -2,11 +2,15 @@
 // its lines back.
 #include "protocol/protocol_file.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 #include "engine/rename_run.h"
@@ -398,6 +402,44 @@ TEST(ProtocolFile, OwnLinesAreKnownByTheirWholeFormsInEitherEncoding) {
              renameBack[1] + ".bak",
          }) {
         EXPECT_FALSE(IsHeadingLine(name)) << name;
+    }
+}
+
+// The window and the command line share one protocol: an append waits while the other
+// program holds it, and one that waited while the protocol was moved aside (a rename back
+// closing it) starts a fresh protocol instead of writing into the copy.
+TEST(ProtocolFile, AnAppendWaitsForTheLockAndFollowsTheName) {
+    for (const bool movedAside : {false, true}) {
+        SCOPED_TRACE(movedAside ? "moved aside while waiting" : "held while waiting");
+        TempDir dir;
+        FixedClock clock;
+        WriteRenameProtocol(dir.Path(), {"a", "b"}, clock);
+        const std::string before = dir.Read(ProtocolFileName);
+        std::optional<ProtocolLock> held(std::in_place, dir / ProtocolFileName);
+
+        std::atomic<bool> written = false;
+        std::thread other([&] {
+            WriteRenameProtocol(dir.Path(), {"c", "d"}, clock);
+            written = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(written);
+        EXPECT_EQ(dir.Read(ProtocolFileName), before);
+        if (movedAside) {
+            ASSERT_EQ(::rename((dir / ProtocolFileName).c_str(), (dir / "Copy_0").c_str()), 0);
+        }
+        held.reset();
+        other.join();
+
+        // The golden block's first two lines, then the pair.
+        const std::string block =
+            kGoldenBlock.substr(0, kGoldenBlock.find("IMG_0001.jpg")) + "c\r\nd\r\n";
+        if (movedAside) {
+            EXPECT_EQ(dir.Read("Copy_0"), before);
+            EXPECT_EQ(dir.Read(ProtocolFileName), block);
+        } else {
+            EXPECT_EQ(dir.Read(ProtocolFileName), before + block);
+        }
     }
 }
 
