@@ -2,7 +2,6 @@
 // the protocol first, then the renames with the window's no-replace steps, without pauses.
 #include <algorithm>
 #include <map>
-#include <set>
 #include <unistd.h>
 
 #include "cli/cli_commands.h"
@@ -22,7 +21,7 @@
 #include "platform/name_codec.h"
 #include "platform/paths.h"
 #include "protocol/protocol_file.h"
-#include "protocol/rename_back_newest.h"
+#include "protocol/protocol_trim.h"
 
 namespace {
 
@@ -229,29 +228,6 @@ void PrintRenames(const CliRequest& request, const TestRunResult& plan,
                                    : std::string(kProtocolSummary) + protocolPath);
 }
 
-// After a stop, the pairs of the files the run did not reach leave the end of its block, so
-// that a rename back tries exactly the files that were renamed. When that fails the
-// protocol keeps them; a rename back then reports them as missing and goes on.
-void ForgetUnreachedPairs(const std::string& folder, const std::string& protocolPath,
-                          const std::vector<std::string>& rows, std::size_t unreached) {
-    try {
-        const std::vector<std::string> lines = ReadProtocolLines(protocolPath);
-        // Only when the run's block is still the protocol's end.
-        if (lines.size() < rows.size() ||
-            !std::equal(rows.begin(), rows.end(),
-                        lines.end() - static_cast<std::ptrdiff_t>(rows.size()))) {
-            throw Failure(kProtocolChangedMeanwhile);
-        }
-        std::set<int> pairs;
-        for (std::size_t k = 0; k < unreached && 2 * k + 1 < lines.size(); ++k) {
-            pairs.insert(static_cast<int>(lines.size() - 1 - 2 * k));
-        }
-        ReplaceProtocolLines(folder, lines, ProtocolLinesWithout(lines, pairs), SystemFileSystem());
-    } catch (const Failure& failure) {
-        PrintNote(std::string(kProtocolNotRewritten) + failure.what());
-    }
-}
-
 } // namespace
 
 int RunTest(const CliRequest& request) {
@@ -318,7 +294,12 @@ int RunRename(const CliRequest& request) {
         ExecuteRenames(files, plan.Rows, plan.Excluded, fs, pacer, recorder);
     const int exitCode = result.Failures > 0 || result.Stopped ? kExitSomeFailed : kExitDone;
     if (result.Stopped && !protocolPath.empty()) {
-        ForgetUnreachedPairs(folder, protocolPath, protocolRows, files.size() - result.Handled);
+        // The pairs of the files the run did not reach leave its block, so that a rename
+        // back tries exactly the files that were renamed.
+        if (const auto failure =
+                ForgetUnreachedRenames(folder, protocolRows, files.size() - result.Handled, fs)) {
+            PrintNote(std::string(kProtocolNotRewritten) + *failure);
+        }
     }
     PrintRenames(request, plan, result, recorder, protocolPath, exitCode);
     return exitCode;
