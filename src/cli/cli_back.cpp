@@ -13,6 +13,7 @@
 #include "platform/failure.h"
 #include "platform/file_system.h"
 #include "protocol/protocol_file.h"
+#include "protocol/protocol_trim.h"
 #include "protocol/rename_back.h"
 #include "protocol/rename_back_newest.h"
 #include "protocol/rename_back_preview.h"
@@ -218,10 +219,8 @@ int RunBack(const CliRequest& request) {
                     restored.insert(tried.line);
                 }
             }
-            try {
-                ReplaceProtocolLines(folder, lines, ProtocolLinesWithout(lines, restored), fs);
-            } catch (const Failure& failure) {
-                closing.push_back(std::string(kProtocolNotRewritten) + failure.what());
+            if (const auto failure = ForgetProtocolPairs(folder, lines, restored, fs)) {
+                closing.push_back(std::string(kProtocolNotRewritten) + *failure);
             }
         }
     }

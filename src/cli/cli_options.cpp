@@ -18,25 +18,22 @@ enum CommandMask : unsigned {
     kBack = 4,
     kProtocol = 8,
     kRun = kTest | kRename,
-    kAny = kTest | kRename | kBack | kProtocol,
+    // --help and --version: answered by the parser itself, whatever else is given.
+    kAnsweredAlone = 0,
 };
 
-unsigned MaskOf(CliCommand command) {
-    switch (command) {
-    case CliCommand::Test:
-        return kTest;
-    case CliCommand::Rename:
-        return kRename;
-    case CliCommand::Back:
-        return kBack;
-    case CliCommand::Protocol:
-        return kProtocol;
-    case CliCommand::Help:
-    case CliCommand::Version:
-        break;
-    }
-    return kAny;
-}
+struct CommandWord {
+    std::string_view word;
+    CliCommand command;
+    CommandMask mask;
+};
+
+constexpr CommandWord kCommandWords[] = {
+    {"test", CliCommand::Test, kTest},
+    {"rename", CliCommand::Rename, kRename},
+    {"back", CliCommand::Back, kBack},
+    {"protocol", CliCommand::Protocol, kProtocol},
+};
 
 std::string Said(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
     std::string text(a);
@@ -70,7 +67,7 @@ struct Option {
     std::string_view longName;
     char shortName; // 0: none
     bool takesValue;
-    unsigned commands;
+    unsigned commands; // kAnsweredAlone: --help or --version, which need no handler
     std::function<void(CliRequest&, const std::string&)> apply;
 };
 
@@ -135,10 +132,8 @@ const std::vector<Option>& Options() {
          [](CliRequest& r, const std::string&) { r.yes = true; }},
         {"dry-run", 0, false, kBack, [](CliRequest& r, const std::string&) { r.dryRun = true; }},
         {"last", 0, false, kBack, [](CliRequest& r, const std::string&) { r.lastOnly = true; }},
-        {"help", 'h', false, kAny,
-         [](CliRequest& r, const std::string&) { r.command = CliCommand::Help; }},
-        {"version", 'V', false, kAny,
-         [](CliRequest& r, const std::string&) { r.command = CliCommand::Version; }},
+        {"help", 'h', false, kAnsweredAlone, {}},
+        {"version", 'V', false, kAnsweredAlone, {}},
     };
     return options;
 }
@@ -161,20 +156,13 @@ const Option* FindShort(char name) {
     return nullptr;
 }
 
-std::optional<CliCommand> CommandNamed(std::string_view word) {
-    if (word == "test") {
-        return CliCommand::Test;
+const CommandWord* CommandNamed(std::string_view word) {
+    for (const CommandWord& command : kCommandWords) {
+        if (command.word == word) {
+            return &command;
+        }
     }
-    if (word == "rename") {
-        return CliCommand::Rename;
-    }
-    if (word == "back") {
-        return CliCommand::Back;
-    }
-    if (word == "protocol") {
-        return CliCommand::Protocol;
-    }
-    return std::nullopt;
+    return nullptr;
 }
 
 // An option given, the command it was given with (checked once the command is known).
@@ -247,7 +235,7 @@ CliRequest ParseCommandLine(const std::vector<std::string>& args) {
     // window's warning about replacing together with deleting would follow every replace.
     request.options.DeleteEnabled = false;
     request.options.SkipCount = U32(kSkipCountAfterLoad);
-    std::optional<CliCommand> command;
+    const CommandWord* command = nullptr;
     std::vector<std::string> words;
     std::vector<Given> given;
     bool helpOrVersion = false;
@@ -290,9 +278,9 @@ CliRequest ParseCommandLine(const std::vector<std::string>& args) {
                 value = arg.substr(2);
             }
         } else {
-            if (!command) {
+            if (command == nullptr) {
                 command = CommandNamed(arg);
-                if (!command) {
+                if (command == nullptr) {
                     throw UsageError(Said(kUnknownCommand, arg));
                 }
             } else {
@@ -306,7 +294,7 @@ CliRequest ParseCommandLine(const std::vector<std::string>& args) {
             }
             value = args[++i];
         }
-        if (option->longName == "help" || option->longName == "version") {
+        if (option->commands == kAnsweredAlone) {
             helpOrVersion = true;
             helpOrVersionCommand =
                 option->longName == "help" ? CliCommand::Help : CliCommand::Version;
@@ -319,18 +307,17 @@ CliRequest ParseCommandLine(const std::vector<std::string>& args) {
         request.command = helpOrVersionCommand;
         return request;
     }
-    if (!command) {
+    if (command == nullptr) {
         throw UsageError(std::string(kNoCommand));
     }
-    request.command = *command;
-    const unsigned mask = MaskOf(*command);
+    request.command = command->command;
     for (const Given& g : given) {
-        if ((g.option->commands & mask) == 0) {
+        if ((g.option->commands & command->mask) == 0) {
             throw UsageError(Said(kOptionNotForCommand, g.spelled));
         }
         g.option->apply(request, g.value);
     }
-    if (*command == CliCommand::Back || *command == CliCommand::Protocol) {
+    if (command->command == CliCommand::Back || command->command == CliCommand::Protocol) {
         if (words.size() > 1) {
             throw UsageError(std::string(kOneFolderOnly));
         }

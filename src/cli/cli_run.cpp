@@ -1,8 +1,6 @@
 // test and rename: the window's test run over the loaded files, its report, and for rename
 // the protocol first, then the renames with the window's no-replace steps, without pauses.
 #include <algorithm>
-#include <map>
-#include <set>
 #include <unistd.h>
 
 #include "cli/cli_commands.h"
@@ -11,6 +9,7 @@
 #include "cli/cli_files.h"
 #include "cli/cli_texts.h"
 #include "cli/json_line.h"
+#include "cli/json_problems.h"
 #include "engine/protocol_name.h"
 #include "engine/rename_run.h"
 #include "engine/run_status.h"
@@ -22,7 +21,7 @@
 #include "platform/name_codec.h"
 #include "platform/paths.h"
 #include "protocol/protocol_file.h"
-#include "protocol/rename_back_newest.h"
+#include "protocol/protocol_trim.h"
 
 namespace {
 
@@ -52,24 +51,6 @@ Planned Plan(const CliRequest& request) {
     return planned;
 }
 
-// The report's lines about one file: a check line after its old name (or, for an existing
-// target, its new name), and the line of a duplicate new name.
-std::map<std::string, std::string> MessagesByName(const std::vector<std::string>& lines) {
-    std::map<std::string, std::string> byName;
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
-        const std::string_view message = lines[i + 1];
-        if (message == kNameTooShortMessage || message == kSearchWordTooLongMessage ||
-            message == kNameExistsMessage || message == kLineBreakMessage ||
-            message == kNulMessage) {
-            std::string& text = byName[lines[i]];
-            text += text.empty() ? "" : ";";
-            text += message;
-            ++i;
-        }
-    }
-    return byName;
-}
-
 const std::string& OldName(const TestRunResult& plan, std::size_t i) {
     return plan.Rows[2 * i];
 }
@@ -84,6 +65,45 @@ std::string JsonLines(const std::vector<std::string>& lines) {
         out += JsonString(line);
     }
     return out + "]";
+}
+
+// For every file, the indices of the problems that concern it, in the order found.
+std::vector<std::vector<std::size_t>> ProblemsByFile(const TestRunResult& plan, std::size_t files) {
+    std::vector<std::vector<std::size_t>> byFile(files);
+    for (std::size_t k = 0; k < plan.Problems.size(); ++k) {
+        for (const std::size_t file : FilesConcerned(plan.Problems[k])) {
+            if (file < files) {
+                byFile[file].push_back(k);
+            }
+        }
+    }
+    return byFile;
+}
+
+// The messages of a file's problems, each once, joined by ';'.
+std::string ErrorText(const TestRunResult& plan, const std::vector<std::size_t>& which) {
+    std::vector<std::string> messages;
+    std::string text;
+    for (const std::size_t k : which) {
+        std::string message = ProblemMessage(plan.Problems[k]);
+        if (std::find(messages.begin(), messages.end(), message) == messages.end()) {
+            text += text.empty() ? "" : ";";
+            text += message;
+            messages.push_back(std::move(message));
+        }
+    }
+    return text;
+}
+
+// The problems of the run as a whole.
+std::vector<std::size_t> RunProblems(const TestRunResult& plan) {
+    std::vector<std::size_t> which;
+    for (std::size_t k = 0; k < plan.Problems.size(); ++k) {
+        if (!plan.Problems[k].File) {
+            which.push_back(k);
+        }
+    }
+    return which;
 }
 
 int NothingLoaded(const CliRequest& request) {
@@ -105,25 +125,20 @@ int NothingLoaded(const CliRequest& request) {
 void PrintPlan(const CliRequest& request, const TestRunResult& plan, int exitCode) {
     const std::size_t files = plan.Rows.size() / 2;
     if (request.json) {
-        const auto messages = MessagesByName(plan.ErrorLines);
+        const std::vector<std::vector<std::size_t>> problems = ProblemsByFile(plan, files);
         std::size_t changed = 0;
         for (std::size_t i = 0; i < files; ++i) {
-            const std::string oldName = OldName(plan, i);
-            const std::string newName = NewName(plan, i);
-            std::string error;
-            for (const std::string* key : {&oldName, &newName}) {
-                if (const auto it = messages.find(*key); it != messages.end()) {
-                    error += error.empty() ? "" : ";";
-                    error += it->second;
-                }
-            }
+            const std::string& oldName = OldName(plan, i);
+            const std::string& newName = NewName(plan, i);
+            const std::vector<std::size_t>& own = problems[i];
             changed += oldName != newName ? 1 : 0;
             JsonObject line;
             line.Text("old", oldName).Text("new", newName);
-            line.Text("status", !error.empty()       ? kJsonFailed
+            line.Text("status", !own.empty()         ? kJsonFailed
                                 : oldName == newName ? kJsonUnchanged
                                                      : kJsonPlanned);
-            error.empty() ? line.Null("error") : line.Text("error", error);
+            own.empty() ? line.Null("error") : line.Text("error", ErrorText(plan, own));
+            line.Raw("problems", JsonProblems(plan.Problems, own));
             PrintLine(line.Done());
         }
         if (exitCode != kExitDone || request.command == CliCommand::Test) {
@@ -132,6 +147,7 @@ void PrintPlan(const CliRequest& request, const TestRunResult& plan, int exitCod
                           .Number("files", static_cast<long long>(files))
                           .Number("changed", static_cast<long long>(changed))
                           .Raw("report", JsonLines(plan.ErrorLines))
+                          .Raw("problems", JsonProblems(plan.Problems, RunProblems(plan)))
                           .Text("hint", plan.HintText)
                           .Text("status", plan.Faulty() ? kFaultsStatus : kNoFaultsStatus)
                           .Number("exit", exitCode)
@@ -167,13 +183,6 @@ class RenameRecorder : public RenameRunObserver {
     std::vector<int> errors;
 };
 
-std::string RenameErrorText(const TestRunResult& plan, std::size_t i, int error) {
-    if (error == 0 && plan.Excluded[i]) {
-        return MessagesByName(plan.ErrorLines)[OldName(plan, i)];
-    }
-    return IoErrorText(error);
-}
-
 void PrintRenames(const CliRequest& request, const TestRunResult& plan,
                   const RenameRunResult& result, const RenameRecorder& recorder,
                   const std::string& protocolPath, int exitCode) {
@@ -182,7 +191,7 @@ void PrintRenames(const CliRequest& request, const TestRunResult& plan,
     std::size_t unchanged = 0;
     for (std::size_t i = 0; i < files; ++i) {
         const bool reached = i < result.Handled;
-        const bool failed = reached && (recorder.errors[i] != 0 || plan.Excluded[i]);
+        const bool failed = reached && recorder.errors[i] != 0;
         const bool same = OldName(plan, i) == NewName(plan, i);
         renamed += reached && !failed && !same ? 1 : 0;
         unchanged += reached && !failed && same ? 1 : 0;
@@ -195,8 +204,7 @@ void PrintRenames(const CliRequest& request, const TestRunResult& plan,
                             : failed ? kJsonFailed
                             : same   ? kJsonUnchanged
                                      : kJsonRenamed);
-        failed ? line.Text("error", RenameErrorText(plan, i, recorder.errors[i]))
-               : line.Null("error");
+        failed ? line.Text("error", IoErrorText(recorder.errors[i])) : line.Null("error");
         PrintLine(line.Done());
     }
     if (request.json) {
@@ -227,29 +235,6 @@ void PrintRenames(const CliRequest& request, const TestRunResult& plan,
     }
     PrintLine(protocolPath.empty() ? std::string(kNoProtocolSummary)
                                    : std::string(kProtocolSummary) + protocolPath);
-}
-
-// After a stop, the pairs of the files the run did not reach leave the end of its block, so
-// that a rename back tries exactly the files that were renamed. When that fails the
-// protocol keeps them; a rename back then reports them as missing and goes on.
-void ForgetUnreachedPairs(const std::string& folder, const std::string& protocolPath,
-                          const std::vector<std::string>& rows, std::size_t unreached) {
-    try {
-        const std::vector<std::string> lines = ReadProtocolLines(protocolPath);
-        // Only when the run's block is still the protocol's end.
-        if (lines.size() < rows.size() ||
-            !std::equal(rows.begin(), rows.end(),
-                        lines.end() - static_cast<std::ptrdiff_t>(rows.size()))) {
-            throw Failure(kProtocolChangedMeanwhile);
-        }
-        std::set<int> pairs;
-        for (std::size_t k = 0; k < unreached && 2 * k + 1 < lines.size(); ++k) {
-            pairs.insert(static_cast<int>(lines.size() - 1 - 2 * k));
-        }
-        ReplaceProtocolLines(folder, lines, ProtocolLinesWithout(lines, pairs), SystemFileSystem());
-    } catch (const Failure& failure) {
-        PrintNote(std::string(kProtocolNotRewritten) + failure.what());
-    }
 }
 
 } // namespace
@@ -288,20 +273,16 @@ int RunRename(const CliRequest& request) {
         return kExitFaultsOrNothing;
     }
 
+    // A run with problems renames nothing (above), so no file is excluded here and the
+    // protocol takes the rows as they are.
     FileSystem& fs = SystemFileSystem();
     const std::string folder = FolderOf(files.front());
-    // Where no file is excluded, the protocol takes the rows as they are.
-    const bool anyExcluded =
-        std::find(plan.Excluded.begin(), plan.Excluded.end(), true) != plan.Excluded.end();
-    const std::vector<std::string> keptRows =
-        anyExcluded ? ProtocolRows(plan.Rows, plan.Excluded) : std::vector<std::string>();
-    const std::vector<std::string>& protocolRows = anyExcluded ? keptRows : plan.Rows;
     std::string protocolPath;
     if (request.options.ProtocolEnabled) {
         // The protocol is the way back: on disk before the first file changes its name.
         protocolPath = folder + ProtocolFileName;
         try {
-            WriteRenameProtocol(folder, protocolRows, SystemClock(), fs);
+            WriteRenameProtocol(folder, plan.Rows, SystemClock(), fs);
         } catch (const Failure& failure) {
             std::string text = failure.what();
             text += kProtocolNotWrittenStart;
@@ -318,7 +299,12 @@ int RunRename(const CliRequest& request) {
         ExecuteRenames(files, plan.Rows, plan.Excluded, fs, pacer, recorder);
     const int exitCode = result.Failures > 0 || result.Stopped ? kExitSomeFailed : kExitDone;
     if (result.Stopped && !protocolPath.empty()) {
-        ForgetUnreachedPairs(folder, protocolPath, protocolRows, files.size() - result.Handled);
+        // The pairs of the files the run did not reach leave its block, so that a rename
+        // back tries exactly the files that were renamed.
+        if (const auto failure =
+                ForgetUnreachedRenames(folder, plan.Rows, files.size() - result.Handled, fs)) {
+            PrintNote(std::string(kProtocolNotRewritten) + *failure);
+        }
     }
     PrintRenames(request, plan, result, recorder, protocolPath, exitCode);
     return exitCode;

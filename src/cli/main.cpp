@@ -64,8 +64,10 @@ Weitere Optionen:
   -y, --yes                    (rename, back) ohne Rückfrage; ohne Terminal und ohne --yes
                                wird nichts geändert
   -j, --json                   (test, rename, back) ein JSON-Objekt je Zeile und Datei
-                               ("old", "new", "status", "error"), zuletzt eine Zusammen-
-                               fassung ("summary": true). Namen, die kein gültiges UTF-8
+                               ("old", "new", "status", "error"; im Probelauf auch
+                               "problems": die Fehler der Datei mit Art und Werten, siehe
+                               man morvelan-cli), zuletzt eine Zusammenfassung
+                               ("summary": true). Namen, die kein gültiges UTF-8
                                sind, stehen verlustfrei darin: jedes solche Byte als
                                \udcXX (U+DC80 + Byte, wie Pythons surrogateescape)
       --dry-run                (back) nur zeigen, welche Paare zurückbenannt würden und

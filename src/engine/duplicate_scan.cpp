@@ -174,25 +174,27 @@ std::string DuplicateClosingLine(std::uint64_t morePairs) {
     return line;
 }
 
-std::vector<std::string> ScanDuplicates(const std::vector<std::string>& rows,
-                                        const std::function<void(int)>& position) {
+DuplicateFindings FindDuplicates(const std::vector<std::string>& rows,
+                                 const std::function<void(int)>& position) {
+    constexpr std::size_t kPairLimit = kDuplicateLineLimit / 2;
     const int n = static_cast<int>(rows.size());
-    std::vector<std::string> lines;
+    DuplicateFindings found;
     if (n < 3) {
         for (int p = 0; p < n; ++p) {
             if (position) {
                 position(p);
             }
         }
-        return lines;
+        return found;
     }
 
     const NameGroups groups(rows);
+    std::vector<DuplicatePair>& listed = found.Listed;
     for (int p = 0; p < n; ++p) {
         if (position) {
             position(p);
         }
-        if (p % 2 == 0 || lines.size() >= kDuplicateLineLimit) {
+        if (p % 2 == 0 || listed.size() >= kPairLimit) {
             continue;
         }
         const int first = groups.FirstOf(p / 2);
@@ -200,18 +202,44 @@ std::vector<std::string> ScanDuplicates(const std::vector<std::string>& rows,
             continue;
         }
         // Row 1 is only ever compared as p, never as q.
-        for (int file = first; file != kNone && lines.size() < kDuplicateLineLimit;
+        for (int file = first; file != kNone && listed.size() < kPairLimit;
              file = groups.Next(file)) {
             const int q = 2 * file + 1;
             if (q >= 3 && q != p) {
-                AddDuplicateLines(lines, rows[static_cast<std::size_t>(q)], q, p);
+                listed.push_back({q, p});
             }
         }
     }
-    const std::uint64_t listedPairs = lines.size() / 2;
     const std::uint64_t equalPairs = groups.EqualPairs();
-    if (equalPairs > listedPairs) {
-        lines.push_back(DuplicateClosingLine(equalPairs - listedPairs));
+    if (equalPairs > listed.size()) {
+        found.MorePairs = equalPairs - listed.size();
+        // Every file of a shared name is in some pair; those the list stopped before.
+        const std::size_t files = rows.size() / 2;
+        std::vector<bool> named(files, false);
+        for (const DuplicatePair& pair : listed) {
+            named[static_cast<std::size_t>(pair.Row / 2)] = true;
+            named[static_cast<std::size_t>(pair.OtherRow / 2)] = true;
+        }
+        for (std::size_t file = 0; file < files; ++file) {
+            const int index = static_cast<int>(file);
+            if (!named[file] && groups.SizeOf(groups.FirstOf(index)) >= 2) {
+                found.UnlistedFiles.push_back(file);
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<std::string> ScanDuplicates(const std::vector<std::string>& rows,
+                                        const std::function<void(int)>& position) {
+    const DuplicateFindings found = FindDuplicates(rows, position);
+    std::vector<std::string> lines;
+    lines.reserve(2 * found.Listed.size() + 1);
+    for (const DuplicatePair& pair : found.Listed) {
+        AddDuplicateLines(lines, rows[static_cast<std::size_t>(pair.Row)], pair.Row, pair.OtherRow);
+    }
+    if (found.MorePairs > 0) {
+        lines.push_back(DuplicateClosingLine(found.MorePairs));
     }
     return lines;
 }

@@ -52,10 +52,26 @@ bool FindsItself(FileSystem& fs, const FolderHandle& folder, FolderListing& list
     return IsOtherSpellingOfItself(fs, Here(), targetFolder, source, target);
 }
 
-void AddPair(std::vector<std::string>& lines, std::string name, std::string_view message) {
-    lines.push_back(std::move(name));
-    lines.emplace_back(message);
-}
+// Keeps each problem and writes its lines into the error window's at once, so the two
+// never disagree.
+class ProblemReport {
+  public:
+    ProblemReport(TestRunResult& result, const std::vector<std::string>& selectedFiles)
+        : result_(result), selectedFiles_(selectedFiles) {}
+
+    void Add(std::optional<std::size_t> file, ProblemDetail what) {
+        TestProblem problem{file, std::move(what)};
+        const std::string_view oldName = file && *file < selectedFiles_.size()
+                                             ? BareNameView(selectedFiles_[*file])
+                                             : std::string_view();
+        AppendProblemLines(problem, oldName, result_.Rows, result_.ErrorLines);
+        result_.Problems.push_back(std::move(problem));
+    }
+
+  private:
+    TestRunResult& result_;
+    const std::vector<std::string>& selectedFiles_;
+};
 
 } // namespace
 
@@ -120,11 +136,13 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
         result.Rows.resize(2 * fileCount);
     }
     result.Excluded.assign(fileCount, false);
-    std::vector<std::string>& errors = result.ErrorLines;
+    ProblemReport problems(result, selectedFiles);
 
     observer.ProgressMaximum(static_cast<int>(fileCount));
     if (options.NumberingEnabled && TooFewFillCharacters(options.FillPattern, fileCountText)) {
-        errors.emplace_back(kTooFewFillCharactersRunLine);
+        problems.Add(std::nullopt, problem::TooFewFillCharacters{
+                                       static_cast<std::int64_t>(options.FillPattern.size()),
+                                       static_cast<std::int64_t>(fileCountText.size()) - 1});
     }
 
     const FolderHandle folder(fs, fs.CurrentFolder());
@@ -144,8 +162,9 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
         DecodeNameInto(oldBytes, oldName);
         const auto oldLength = static_cast<std::int64_t>(oldName.size());
 
-        if (oldNameCanBeTooShort && oldLength < std::int64_t{reading->skip} + reading->remove) {
-            AddPair(errors, std::string(oldBytes), kNameTooShortMessage);
+        const std::int64_t neededLength = std::int64_t{reading->skip} + reading->remove;
+        if (oldNameCanBeTooShort && oldLength < neededLength) {
+            problems.Add(i, problem::NameTooShort{oldLength, neededLength});
         }
         if (reading->skip >= kShortSkipMin && reading->skip <= kShortSkipMax) {
             if (ExtensionLength(oldName) == kWatchedExtensionLength) {
@@ -158,7 +177,8 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
         }
         if (options.SearchEnabled &&
             options.SearchWord.size() > static_cast<std::size_t>(oldLength)) {
-            AddPair(errors, std::string(oldBytes), kSearchWordTooLongMessage);
+            problems.Add(i, problem::SearchWordTooLong{
+                                static_cast<std::int64_t>(options.SearchWord.size()), oldLength});
         }
         BuilderInputs& inputs = reading->inputs;
         FileBuilderInputs(options, oldName, runningNumber, inputs);
@@ -178,28 +198,36 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
             runningNumber = NextRunningNumber(runningNumber, oldName, newName);
             if (!bareBytes.empty() && !HasNul(bareBytes) && EntryExists(fs, folder, bareBytes) &&
                 !FindsItself(fs, folder, listing, source, oldBytes, bareBytes)) {
-                AddPair(errors, bareBytes, kNameExistsMessage);
+                problems.Add(i, problem::NameExists{});
             }
             if (nameMax > 0 && bareBytes.size() > static_cast<std::size_t>(nameMax)) {
-                AddPair(errors, std::string(oldBytes), NameTooLongMessage(nameMax));
+                problems.Add(i, problem::NameTooLong{bareBytes.size(), nameMax});
             }
         }
-        if (HasLineBreak(oldBytes) || HasLineBreak(bareBytes)) {
-            AddPair(errors, std::string(oldBytes), kLineBreakMessage);
+        const bool oldLineBreak = HasLineBreak(oldBytes);
+        const bool newLineBreak = HasLineBreak(bareBytes);
+        if (oldLineBreak || newLineBreak) {
+            problems.Add(i, problem::LineBreak{oldLineBreak, newLineBreak});
             result.Excluded[i] = true;
         }
         if (HasNul(bareBytes)) {
-            AddPair(errors, std::string(oldBytes), kNulMessage);
+            problems.Add(i, problem::Nul{});
             result.Excluded[i] = true;
         }
     }
     observer.NamesDone(result);
 
     observer.ProgressMaximum(static_cast<int>(result.Rows.size()));
-    std::vector<std::string> duplicates =
-        ScanDuplicates(result.Rows, [&observer](int row) { observer.ProgressPosition(row); });
-    errors.insert(errors.end(), std::make_move_iterator(duplicates.begin()),
-                  std::make_move_iterator(duplicates.end()));
+    DuplicateFindings duplicates =
+        FindDuplicates(result.Rows, [&observer](int row) { observer.ProgressPosition(row); });
+    for (const DuplicatePair& pair : duplicates.Listed) {
+        problems.Add(static_cast<std::size_t>(pair.Row) / 2,
+                     problem::DuplicateName{pair.Row, pair.OtherRow});
+    }
+    if (duplicates.MorePairs > 0) {
+        problems.Add(std::nullopt, problem::MoreDuplicateNames{
+                                       duplicates.MorePairs, std::move(duplicates.UnlistedFiles)});
+    }
     observer.DuplicatesDone(result);
     return result;
 }

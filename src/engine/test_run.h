@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/rename_options.h"
+#include "engine/test_problems.h"
 
 class FileSystem;
 
@@ -63,12 +64,14 @@ struct TestRunResult {
     std::u32string StartNumberText;
     // The name list with row 2i+1 holding the bare new name of file i.
     std::vector<std::string> Rows;
-    // The error window's lines, in the order the checks added them.
+    // What the checks found, in the order they found it.
+    std::vector<TestProblem> Problems;
+    // The error window's lines: those of each problem in turn (AppendProblemLines).
     std::vector<std::string> ErrorLines;
     // The hint field's text and hint.
     std::string HintText;
     std::string HintTooltip;
-    // Per file: must not be renamed (its name holds a line break or NUL).
+    // Per file: must not be renamed (its name holds a line break or NUL; a problem says so).
     std::vector<bool> Excluded;
 
     bool Faulty() const { return !ErrorLines.empty(); }

@@ -257,6 +257,136 @@ TEST(CliTest, RenameWritesTheProtocolFirstAndReportsEveryFileAsJson) {
               (Names{names[0], "caf\xE9 2.txt", names[1], names[1]}));
 }
 
+// --json: a file with a problem has the status "fehler", the window's messages in "error"
+// and each problem with its figures in "problems"; problems of the whole run are in the
+// summary's "problems".
+TEST(CliTest, JsonGivesEveryFileItsOwnProblems) {
+    struct Case {
+        const char* label;
+        Names files;
+        Names options;
+        std::vector<std::pair<std::size_t, std::string>> lines; // output line, its text
+        std::string runProblems;                                // the summary's "problems"
+    };
+    const std::string longName = std::string(251, 'a') + ".txt"; // 255 bytes
+    Names caseVariants;                                          // all equal once folded
+    for (int i = 0; i < 72; ++i) {
+        std::string name = "abcdefg";
+        for (std::size_t bit = 0; bit < name.size(); ++bit) {
+            if ((i >> bit & 1) != 0) {
+                name[bit] = static_cast<char>(name[bit] - 'a' + 'A');
+            }
+        }
+        caseVariants.push_back(name);
+    }
+    caseVariants.insert(caseVariants.end(), {"other", "OTHER"});
+    Names tenFiles;
+    for (int i = 0; i < 10; ++i) {
+        tenFiles.push_back("f" + std::to_string(i) + ".txt");
+    }
+    const Case cases[] = {
+        {"name too short",
+         {"ab"},
+         {},
+         {{0, R"({"old":"ab","new":"ab","status":"fehler","error":"  Name zu kurz ",)"
+              R"("problems":[{"kind":"name_too_short","length":2,"needed":4}]})"}},
+         "[]"},
+        {"search word longer than the name",
+         {"a.txt"},
+         {"--search", "langeswort"},
+         {{0, R"({"old":"a.txt","new":"a.txt","status":"fehler",)"
+              R"("error":" Suchwort länger als Dateiname ","problems":[{"kind":)"
+              R"("search_word_too_long","search_word_length":10,"length":5}]})"}},
+         "[]"},
+        {"new name too long for the folder",
+         {longName},
+         {"--prefix", "X"},
+         {{0, R"({"old":")" + longName + R"(","new":"X)" + longName +
+                  R"(","status":"fehler","error":"  Name zu lang (max. 255 Byte) ",)"
+                  R"("problems":[{"kind":"name_too_long","bytes":256,"limit":255}]})"}},
+         "[]"},
+        {"line break",
+         {"zwei\nZeilen.jpg", "b.jpg"},
+         {"--prefix", "X"},
+         {{0, R"({"old":"zwei\nZeilen.jpg","new":"Xzwei\nZeilen.jpg","status":"fehler",)"
+              R"("error":"  Zeilenumbruch im Namen ","problems":[{"kind":"line_break",)"
+              R"("in_old":true,"in_new":true}]})"},
+          {1, R"({"old":"b.jpg","new":"Xb.jpg","status":"geplant","error":null,)"
+              R"("problems":[]})"}},
+         "[]"},
+        {"equal new names: both files",
+         {"a.txt", "A.TXT"},
+         {},
+         {{0, R"({"old":"a.txt","new":"a.txt","status":"fehler","error":"  Mehrfach nach )"
+              R"(umbenennen ","problems":[{"kind":"duplicate","rows":[3,1],"files":[1,0]}]})"},
+          {1, R"({"old":"A.TXT","new":"A.TXT","status":"fehler","error":"  Mehrfach nach )"
+              R"(umbenennen ","problems":[{"kind":"duplicate","rows":[3,1],"files":[1,0]}]})"}},
+         "[]"},
+        {"equal pairs beyond the listed ones: their files",
+         caseVariants,
+         {},
+         {{72, R"({"old":"other","new":"other","status":"fehler","error":"  ... und 43 )"
+               R"(weitere Paare  Mehrfach nach umbenennen ","problems":[{"kind":)"
+               R"("more_duplicates","pairs":43}]})"},
+          {73, R"({"old":"OTHER","new":"OTHER","status":"fehler","error":"  ... und 43 )"
+               R"(weitere Paare  Mehrfach nach umbenennen ","problems":[{"kind":)"
+               R"("more_duplicates","pairs":43}]})"}},
+         R"([{"kind":"more_duplicates","pairs":43}])"},
+        {"too few fill characters: the run's, no file's",
+         tenFiles,
+         {"--number", "1", "--fill", ""},
+         {{0, R"({"old":"f0.txt","new":"1.txt","status":"geplant","error":null,)"
+              R"("problems":[]})"}},
+         R"([{"kind":"too_few_fill_characters","fill_characters":0,"needed":1}])"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        for (const std::string& name : c.files) {
+            dir.Touch(name);
+        }
+        Names args = {"test", "--json"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.emplace_back("--");
+        args.insert(args.end(), c.files.begin(), c.files.end());
+
+        const CliResult result = RunCli(args, dir.Path());
+
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        const Names lines = result.OutLines();
+        ASSERT_EQ(lines.size(), c.files.size() + 1) << result.out;
+        for (const auto& [index, text] : c.lines) {
+            EXPECT_EQ(lines[index], text) << index;
+        }
+        EXPECT_NE(lines.back().find(R"("problems":)" + c.runProblems + R"(,"hint")"),
+                  std::string::npos)
+            << lines.back();
+        EXPECT_NE(lines.back().find(R"("status":"   Fehler   ")"), std::string::npos);
+    }
+}
+
+// A new name that another loaded file bears now is the problem of the file that wants it,
+// not of the file that has it.
+TEST(CliTest, JsonGivesAnExistingNewNameToTheFileThatWantsIt) {
+    TempDir dir;
+    dir.Touch("b.txt");
+    dir.Touch("Xb.txt");
+    const CliResult result =
+        RunCli({"test", "--json", "--prefix", "X", "b.txt", "Xb.txt"}, dir.Path());
+
+    EXPECT_EQ(result.exitCode, 1);
+    const Names lines = result.OutLines();
+    ASSERT_EQ(lines.size(), 3u) << result.out;
+    EXPECT_EQ(lines[0], R"({"old":"b.txt","new":"Xb.txt","status":"fehler",)"
+                        R"("error":"  Existiert im Verzeichnis ","problems":[{"kind":)"
+                        R"("name_exists"}]})");
+    EXPECT_EQ(lines[1], R"({"old":"Xb.txt","new":"XXb.txt","status":"geplant","error":null,)"
+                        R"("problems":[]})");
+    EXPECT_NE(lines[2].find(R"("report":["Xb.txt","  Existiert im Verzeichnis "])"),
+              std::string::npos)
+        << lines[2];
+}
+
 TEST(CliTest, RenameWithoutProtocolOrWithAProtocolThatCannotBeWritten) {
     struct Case {
         const char* label;

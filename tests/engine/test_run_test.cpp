@@ -2,15 +2,53 @@
 // start number, and fields that hold no number.
 #include "engine/test_run.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <set>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 
 #include "platform/failure.h"
 #include "platform/file_system.h"
 #include "support/forwarding_file_system.h"
 #include "support/temp_dir.h"
+
+// A problem as a failed expectation shows it: its file, its kind and its figures.
+void PrintTo(const TestProblem& problem, std::ostream* out) {
+    *out << "{file ";
+    if (problem.File) {
+        *out << *problem.File;
+    } else {
+        *out << "none";
+    }
+    std::visit(
+        [out](const auto& what) {
+            using What = std::decay_t<decltype(what)>;
+            if constexpr (std::is_same_v<What, problem::TooFewFillCharacters>) {
+                *out << ", too few fill characters " << what.FillCharacters << "/" << what.Needed;
+            } else if constexpr (std::is_same_v<What, problem::NameTooShort>) {
+                *out << ", too short " << what.NameLength << "/" << what.Needed;
+            } else if constexpr (std::is_same_v<What, problem::SearchWordTooLong>) {
+                *out << ", search word " << what.SearchWordLength << "/" << what.NameLength;
+            } else if constexpr (std::is_same_v<What, problem::NameExists>) {
+                *out << ", exists";
+            } else if constexpr (std::is_same_v<What, problem::NameTooLong>) {
+                *out << ", too long " << what.NameBytes << "/" << what.Limit;
+            } else if constexpr (std::is_same_v<What, problem::LineBreak>) {
+                *out << ", line break old " << what.InOldName << " new " << what.InNewName;
+            } else if constexpr (std::is_same_v<What, problem::Nul>) {
+                *out << ", NUL";
+            } else if constexpr (std::is_same_v<What, problem::DuplicateName>) {
+                *out << ", duplicate rows " << what.Row << "/" << what.OtherRow;
+            } else {
+                *out << ", " << what.Pairs << " more pairs, " << what.Files.size() << " files";
+            }
+        },
+        problem.What);
+    *out << "}";
+}
 
 namespace {
 
@@ -322,6 +360,163 @@ TEST(TestRun, NewNamesLongerThanTheFolderTakesAreReported) {
         EXPECT_EQ(result.Excluded, std::vector<bool>(4, false));
     }
     EXPECT_EQ(NameTooLongMessage(255), "  Name zu lang (max. 255 Byte) ");
+}
+
+// Each problem names its file (none for the run), its kind and its figures, and writes the
+// error window's lines it always wrote.
+TEST(TestRun, RecordsEveryProblemAsAValueBesideItsLines) {
+    using namespace problem;
+    const std::string tooLong = "  Name zu lang (max. 12 Byte) ";
+    const std::string duplicate = "  Mehrfach nach umbenennen ";
+    struct Case {
+        const char* label;
+        std::vector<std::string> names;
+        std::function<void(PlannedRun&)> setUp;
+        std::vector<TestProblem> problems;
+        std::vector<std::vector<std::size_t>> concerned; // per problem
+        std::vector<std::string> lines;
+        std::vector<bool> excluded;
+    };
+    const Case cases[] = {
+        {"too few fill characters, for the run",
+         {"a.jpg", "b.jpg"},
+         [](PlannedRun& run) {
+             run.options.NumberingEnabled = true;
+             run.options.FillPattern = U"0";
+             run.options.SkipCount = U"4";
+             run.fileCountText = U"100";
+         },
+         {{std::nullopt, TooFewFillCharacters{1, 2}}},
+         {{}},
+         {" Nummerieren: Zuwenig Füllzeichen"},
+         {false, false}},
+        {"name too short: skip plus delete count",
+         {"abcdef", "abcde"},
+         [](PlannedRun& run) {
+             run.options.SkipCount = U"4";
+             run.options.DeleteCount = U"2";
+         },
+         {{1, NameTooShort{5, 6}}},
+         {{1}},
+         {"abcde", "  Name zu kurz "},
+         {false, false}},
+        {"search word longer than the name",
+         {"Foto.jpg", "ot"},
+         [](PlannedRun& run) {
+             run.options.SearchEnabled = true;
+             run.options.SearchWord = U"oto";
+         },
+         {{1, SearchWordTooLong{3, 2}}},
+         {{1}},
+         {"ot", " Suchwort länger als Dateiname "},
+         {false, false}},
+        {"new name exists: the file whose new name is taken, not the one that bears it",
+         {"b.jpg", "Xb.jpg"},
+         [](PlannedRun& run) {
+             run.options.PrefixEnabled = true;
+             run.options.PrefixText = U"X";
+             run.existing = {"b.jpg", "Xb.jpg"};
+         },
+         {{0, NameExists{}}},
+         {{0}},
+         {"Xb.jpg", "  Existiert im Verzeichnis "},
+         {false, false}},
+        {"new name too long: its bytes and the folder's limit",
+         {"abcdefg.jpg", "abcdefgh.jpg"},
+         [](PlannedRun& run) {
+             run.options.PrefixEnabled = true;
+             run.options.PrefixText = U"X";
+             run.nameMax = 12;
+         },
+         {{1, NameTooLong{13, 12}}},
+         {{1}},
+         {"abcdefgh.jpg", tooLong},
+         {false, false}},
+        {"NUL in the new name",
+         {"a.txt"},
+         [](PlannedRun& run) {
+             run.options.PrefixEnabled = true;
+             run.options.PrefixText = std::u32string(U"2024\0Z", 6);
+         },
+         {{0, Nul{}}},
+         {{0}},
+         {"a.txt", "  Nullzeichen im Namen "},
+         {true}},
+        {"equal new names: both files of each listed pair",
+         {"a.jpg", "A.jpg", "a.JPG"},
+         [](PlannedRun&) {},
+         {{1, DuplicateName{3, 1}},
+          {2, DuplicateName{5, 1}},
+          {2, DuplicateName{5, 3}},
+          {1, DuplicateName{3, 5}}},
+         {{1, 0}, {2, 0}, {2, 1}, {1, 2}},
+         {"A.jpg >>  3  <-->  1", duplicate, "a.JPG >>  5  <-->  1", duplicate,
+          "a.JPG >>  5  <-->  3", duplicate, "A.jpg >>  3  <-->  5", duplicate},
+         {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PlannedRun run;
+        run.names = c.names;
+        c.setUp(run);
+        const TestRunResult result = run.Plan();
+        EXPECT_EQ(result.Problems, c.problems);
+        ASSERT_EQ(result.Problems.size(), c.concerned.size());
+        for (std::size_t k = 0; k < c.concerned.size(); ++k) {
+            EXPECT_EQ(FilesConcerned(result.Problems[k]), c.concerned[k]) << k;
+        }
+        EXPECT_EQ(result.ErrorLines, c.lines);
+        EXPECT_EQ(result.Excluded, c.excluded);
+    }
+}
+
+// A line break in either name leaves the file alone; the problem tells which name holds it.
+TEST(TestRun, LineBreakProblemTellsWhichNameHoldsIt) {
+    struct Case {
+        const char* label;
+        std::string name;
+        std::u32string search;
+        std::u32string replacement;
+        problem::LineBreak expected;
+    };
+    const Case cases[] = {
+        {"in the old name, replaced away", "zwei\nZeilen.jpg", U"\n", U"_", {true, false}},
+        {"in the new name only", "axb.txt", U"x", U"\n", {false, true}},
+        {"in both", "cr\r.jpg", U"c", U"C", {true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PlannedRun run;
+        run.options.SearchEnabled = true;
+        run.options.SearchWord = c.search;
+        run.options.ReplaceEnabled = true;
+        run.options.Replacement = c.replacement;
+        run.names = {c.name};
+        const TestRunResult result = run.Plan();
+        EXPECT_EQ(result.Problems, (std::vector<TestProblem>{{0, c.expected}}));
+        EXPECT_EQ(result.ErrorLines,
+                  (std::vector<std::string>{c.name, "  Zeilenumbruch im Namen "}));
+        EXPECT_EQ(result.Excluded, std::vector<bool>{true});
+    }
+}
+
+// Beyond the listed pairs the report only counts; the files those pairs hold are still named.
+TEST(TestRun, CountsTheEqualPairsBeyondTheListAndNamesTheirFiles) {
+    PlannedRun run;
+    // 72 equal names make 71 * 71 pairs, 41 more than the 5,000 listed; the last two
+    // files' pair (reported both ways) is beyond the list too.
+    for (int i = 0; i < 72; ++i) {
+        run.names.push_back(i % 2 == 0 ? "same" : "SAME");
+    }
+    run.names.insert(run.names.end(), {"other", "OTHER"});
+    const TestRunResult result = run.Plan();
+
+    ASSERT_EQ(result.Problems.size(), 5001u);
+    const TestProblem& more = result.Problems.back();
+    EXPECT_EQ(more, (TestProblem{std::nullopt, problem::MoreDuplicateNames{43, {72, 73}}}));
+    EXPECT_EQ(FilesConcerned(more), (std::vector<std::size_t>{72, 73}));
+    EXPECT_EQ(result.ErrorLines.size(), 10001u);
+    EXPECT_EQ(result.ErrorLines.back(), "  ... und 43 weitere Paare  Mehrfach nach umbenennen ");
 }
 
 // Any entry under a new name blocks it, not only a file: a folder or a link to nowhere
