@@ -1,12 +1,12 @@
-// The crash matrix: the real morvelan-cli is killed with SIGKILL (through strace's fault
-// injection, on entry to the call, so the call itself never happens) at the k-th call of
-// each system call that gives or takes away a name, for k = 1, 2, ... until the run gets
-// through, during a rename, a rename back and a back --last, on tmpfs, bindfs and exFAT
-// through FUSE. After each kill the way back (a second time when the first does not
-// finish) must leave exactly the names and contents the folder had before the undone run:
-// nothing empty, hidden or doubled, nothing lost; after a back --last, one more must then
-// undo the older run too. Each case lists every point that is not restored at its end, and
-// prints how many points it checked and how long it took.
+// The crash matrix: the real morvelan-cli, and the window's run in the kill tests' child
+// process, are killed with SIGKILL (through strace's fault injection, on entry to the
+// call, so the call itself never happens) at the k-th call of each system call that gives
+// or takes away a name, for k = 1, 2, ... until the run gets through, during a rename, a
+// rename back and a back --last, on tmpfs, bindfs and exFAT through FUSE. After each kill the way
+// back (a second time when the first does not finish) must leave exactly the names and contents the
+// folder had before the undone run: nothing empty, hidden or doubled, nothing lost; after a back
+// --last, one more must then undo the older run too. Each case lists every point that is not
+// restored at its end, and prints how many points it checked and how long it took.
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -66,14 +66,20 @@ Args RenameArgs(const Args& options, const Files& files) {
     return args;
 }
 
+// The window's run without a window: the same engine in a child process.
+const Files kWindowFiles = {
+    {"file_00000.dat", "one"}, {"file_00001.dat", "two"}, {"file_00002.dat", "three"}};
+
 struct Scenario {
     std::string name;
-    std::vector<Args> before; // runs that complete before the one that is killed
-    Args killed;
-    Args wayBack;
+    std::vector<Args> before; // morvelan-cli runs that complete before the one that is killed
+    Args killed;              // a rename or a back
+    Args wayBack;             // morvelan-cli
     Files expected;
     // What one more way back must leave after that, where it has something left to undo.
     Files afterOneMore;
+    Files first = kFirstFiles;
+    std::string program = MORVELAN_CLI; // the one that is killed
 };
 
 const std::vector<Scenario>& Scenarios() {
@@ -96,6 +102,24 @@ const std::vector<Scenario>& Scenarios() {
              backLast,
              older,
              kFirstFiles},
+            // Through the window's helper in the files' folder (its run writes the names
+            // renamed_NNNNN.dat), undone by morvelan-cli.
+            {"WindowRunRename",
+             {},
+             {"rename", "./", std::to_string(kWindowFiles.size()), "-1"},
+             back,
+             kWindowFiles,
+             {},
+             kWindowFiles,
+             RENAME_CHILD},
+            {"WindowRunBack",
+             {RenameArgs({"--search", "file", "--replace", "renamed"}, kWindowFiles)},
+             {"back", "./", "-1"},
+             back,
+             kWindowFiles,
+             {},
+             kWindowFiles,
+             RENAME_CHILD},
         };
     }();
     return scenarios;
@@ -137,13 +161,13 @@ std::string ContentOf(const std::string& path) {
 // Runs strace with `straceArgs`, then morvelan-cli with `cliArgs` under it, in `folder`,
 // without a terminal; both write to the file `log`. Returns the wait status, or -1 when
 // strace cannot be started.
-int RunTraced(const Args& straceArgs, const Args& cliArgs, const std::string& folder,
-              const std::string& log) {
+int RunTraced(const Args& straceArgs, const std::string& program, const Args& programArgs,
+              const std::string& folder, const std::string& log) {
     Args args = {"strace"};
     args.insert(args.end(), straceArgs.begin(), straceArgs.end());
     args.push_back("--");
-    args.push_back(MORVELAN_CLI);
-    args.insert(args.end(), cliArgs.begin(), cliArgs.end());
+    args.push_back(program);
+    args.insert(args.end(), programArgs.begin(), programArgs.end());
     std::vector<char*> argv;
     for (std::string& arg : args) {
         argv.push_back(arg.data());
@@ -243,8 +267,8 @@ std::string Differences(const TempDir& folder, const Files& expected) {
 class CrashMatrix : public ::testing::TestWithParam<std::tuple<MountKind, int>> {
   protected:
     void SetUp() override {
-        if (int status =
-                RunTraced({"-qq", "-o", "/dev/null"}, {"--version"}, logs_.Path(), logs_ / "probe");
+        if (int status = RunTraced({"-qq", "-o", "/dev/null"}, MORVELAN_CLI, {"--version"},
+                                   logs_.Path(), logs_ / "probe");
             status != 0) {
             GTEST_SKIP() << (status < 0 ? std::string("strace is not installed")
                                         : "strace cannot trace here: " +
@@ -261,7 +285,7 @@ class CrashMatrix : public ::testing::TestWithParam<std::tuple<MountKind, int>> 
     // A fresh folder on the mount with the first files, after the scenario's complete runs.
     std::unique_ptr<TempDir> Prepared() const {
         auto folder = std::make_unique<TempDir>(mount_->Folder());
-        for (const auto& [name, content] : kFirstFiles) {
+        for (const auto& [name, content] : scenario().first) {
             folder->Touch(name, content);
         }
         for (const Args& run : scenario().before) {
@@ -312,14 +336,15 @@ TEST_P(CrashMatrix, TheWayBackRestoresEveryNameAfterAKillAtAnyCall) {
         const std::string trace = logs_ / "trace";
         const int status =
             RunTraced({"-f", "-qq", "-o", trace, "-e", "trace=?" + Joined(kNameCalls, ",?")},
-                      at.killed, folder->Path(), logs_ / "log");
+                      at.program, at.killed, folder->Path(), logs_ / "log");
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << label << "the untouched run " << UnexpectedEnd(status, logs_ / "log");
         counts = CallCounts(trace);
-        // Left alone, the run (and the way back after a rename) gives the expected names.
+        // Left alone, a rename is undone by the way back, and a back is a way back itself.
         std::string exits = "none";
-        ASSERT_EQ(
-            at.killed == at.wayBack ? Differences(*folder, at.expected) : Undo(*folder, exits), "")
+        ASSERT_EQ(at.killed.front() == "rename" ? Undo(*folder, exits)
+                                                : Differences(*folder, at.expected),
+                  "")
             << label << "the run that is not killed; the ways back exited " << exits;
     }
     ASSERT_FALSE(counts.empty()) << label << "the run gives and takes no name";
@@ -336,7 +361,7 @@ TEST_P(CrashMatrix, TheWayBackRestoresEveryNameAfterAKillAtAnyCall) {
             const int status =
                 RunTraced({"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
                            "inject=" + call + ":signal=KILL:when=" + std::to_string(k)},
-                          at.killed, folder->Path(), logs_ / "log");
+                          at.program, at.killed, folder->Path(), logs_ / "log");
             if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
                 if (k <= count) {
                     failures.push_back(where + "the run was not killed");
