@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6printsupport6 libgl-dev
   libsodium-dev minisign libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick poppler-utils fonts-dejavu-core
-  e2fsprogs dosfstools exfatprogs exfat-fuse bindfs fuse3 man-db time
+  e2fsprogs dosfstools exfatprogs exfat-fuse bindfs fuse3 strace man-db time
   libcups2-dev cups-daemon cups-client
   qt6-translations-l10n
   binutils openbox xdotool x11-utils xclip

@@ -1,0 +1,425 @@
+// The crash matrix: the real morvelan-cli, and the window's run in the kill tests' child
+// process, are killed with SIGKILL (through strace's fault injection, on entry to the
+// call, so the call itself never happens) at the k-th call of each system call that gives
+// or takes away a name, for k = 1, 2, ... until the run gets through, during a rename, a
+// rename back and a back --last, on tmpfs, bindfs and exFAT through FUSE. After each kill the way
+// back (a second time when the first does not finish) must leave exactly the names and contents the
+// folder had before the undone run: nothing empty, hidden or doubled, nothing lost; after a back
+// --last, one more must then undo the older run too. Each case lists every point that is not
+// restored at its end, and prints how many points it checked and how long it took.
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "cli/cli_process.h"
+#include "support/temp_dir.h"
+#include "support/test_mount.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+using Files = std::map<std::string, std::string>; // name -> content
+
+// Every call that can give a file a name or take one away. The ones a run does not make on
+// a mount are found by one traced run and cost nothing more.
+const std::vector<std::string> kNameCalls = {"rename", "renameat", "renameat2", "link",
+                                             "linkat", "unlink",   "unlinkat"};
+
+// The protocol and the copies a finished rename back moves it to may stay behind.
+constexpr const char* kProtocolName = "Morvelan.KQ";
+constexpr const char* kProtocolCopyStart = "Copy_";
+constexpr const char* kProtocolCopyMiddle = "_Morvelan.KQ";
+
+const Files kFirstFiles = {{"IMG_1.JPG", "one"}, {"IMG_2.JPG", "two"}, {"IMG_3.JPG", "three"}};
+
+Files WithPrefix(const Files& files, const std::string& prefix) {
+    Files renamed;
+    for (const auto& [name, content] : files) {
+        renamed[prefix + name] = content;
+    }
+    return renamed;
+}
+
+Args RenameArgs(const Args& options, const Files& files) {
+    Args args = {"rename", "--yes"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back("--");
+    for (const auto& entry : files) {
+        args.push_back(entry.first);
+    }
+    return args;
+}
+
+// The window's run without a window: the same engine in a child process.
+const Files kWindowFiles = {
+    {"file_00000.dat", "one"}, {"file_00001.dat", "two"}, {"file_00002.dat", "three"}};
+
+struct Scenario {
+    std::string name;
+    std::vector<Args> before; // morvelan-cli runs that complete before the one that is killed
+    Args killed;              // a rename or a back
+    Args wayBack;             // morvelan-cli
+    Files expected;
+    // What one more way back must leave after that, where it has something left to undo.
+    Files afterOneMore;
+    Files first = kFirstFiles;
+    std::string program = MORVELAN_CLI; // the one that is killed
+};
+
+const std::vector<Scenario>& Scenarios() {
+    static const std::vector<Scenario> scenarios = [] {
+        const Args prefix = RenameArgs({"--prefix", "X_"}, kFirstFiles);
+        // Only the letter case changes: a plain rename where case counts, a new spelling
+        // of the same name on exFAT.
+        const Args caseOnly = RenameArgs({"--search", "IMG", "--replace", "img"}, kFirstFiles);
+        const Args back = {"back", "--yes"};
+        const Args backLast = {"back", "--last", "--yes"};
+        const Files older = WithPrefix(kFirstFiles, "A_");
+        return std::vector<Scenario>{
+            {"PrefixRename", {}, prefix, back, kFirstFiles, {}},
+            {"CaseOnlyRename", {}, caseOnly, back, kFirstFiles, {}},
+            {"BackOfPrefixRename", {prefix}, back, back, kFirstFiles, {}},
+            {"BackOfCaseOnlyRename", {caseOnly}, back, back, kFirstFiles, {}},
+            {"BackLastOfTwoRuns",
+             {RenameArgs({"--prefix", "A_"}, kFirstFiles), RenameArgs({"--prefix", "B_"}, older)},
+             backLast,
+             backLast,
+             older,
+             kFirstFiles},
+            // Through the window's helper in the files' folder (its run writes the names
+            // renamed_NNNNN.dat), undone by morvelan-cli.
+            {"WindowRunRename",
+             {},
+             {"rename", "./", std::to_string(kWindowFiles.size()), "-1"},
+             back,
+             kWindowFiles,
+             {},
+             kWindowFiles,
+             RENAME_CHILD},
+            {"WindowRunBack",
+             {RenameArgs({"--search", "file", "--replace", "renamed"}, kWindowFiles)},
+             {"back", "./", "-1"},
+             back,
+             kWindowFiles,
+             {},
+             kWindowFiles,
+             RENAME_CHILD},
+        };
+    }();
+    return scenarios;
+}
+
+std::string Joined(const Args& args, const char* separator) {
+    std::string text;
+    for (const std::string& arg : args) {
+        text += (text.empty() ? "" : separator) + arg;
+    }
+    return text;
+}
+
+// A file's content for a report line: quoted, on one line, and cut short when long.
+std::string Quoted(const std::string& text) {
+    constexpr std::size_t kShown = 24;
+    std::string shown = "\"";
+    for (const char c : text.substr(0, kShown)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\') {
+            shown += c;
+        } else {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+            shown += escaped;
+        }
+    }
+    shown += "\"";
+    return text.size() > kShown ? shown + "... (" + std::to_string(text.size()) + " bytes)" : shown;
+}
+
+std::string ContentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs strace with `straceArgs`, then morvelan-cli with `cliArgs` under it, in `folder`,
+// without a terminal; both write to the file `log`. Returns the wait status, or -1 when
+// strace cannot be started.
+int RunTraced(const Args& straceArgs, const std::string& program, const Args& programArgs,
+              const std::string& folder, const std::string& log) {
+    Args args = {"strace"};
+    args.insert(args.end(), straceArgs.begin(), straceArgs.end());
+    args.push_back("--");
+    args.push_back(program);
+    args.insert(args.end(), programArgs.begin(), programArgs.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, "strace", &actions, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return -1;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// How a traced run ended, in words, when it neither finished well nor died of SIGKILL.
+std::string UnexpectedEnd(int status, const std::string& log) {
+    std::string text = WIFEXITED(status)     ? "exited " + std::to_string(WEXITSTATUS(status))
+                       : WIFSIGNALED(status) ? "died of signal " + std::to_string(WTERMSIG(status))
+                                             : "ended with status " + std::to_string(status);
+    std::string output = ContentOf(log);
+    std::replace(output.begin(), output.end(), '\n', ' ');
+    return output.empty() ? text : text + ": " + output;
+}
+
+bool KilledBySigkill(int status) {
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// How often each call of kNameCalls occurs in a trace written with -f -o (a process id,
+// then the call's name and its arguments on each line).
+std::map<std::string, int> CallCounts(const std::string& trace) {
+    std::map<std::string, int> counts;
+    std::istringstream lines(ContentOf(trace));
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t start = line.find_first_not_of("0123456789 ");
+        const std::size_t open = line.find('(', start);
+        if (start == std::string::npos || open == std::string::npos) {
+            continue;
+        }
+        const std::string call = line.substr(start, open - start);
+        if (std::find(kNameCalls.begin(), kNameCalls.end(), call) != kNameCalls.end()) {
+            ++counts[call];
+        }
+    }
+    return counts;
+}
+
+bool IsProtocolFile(const std::string& name) {
+    return name == kProtocolName ||
+           (name.starts_with(kProtocolCopyStart) && name.find(kProtocolCopyMiddle) != name.npos);
+}
+
+// The folder's entries besides the protocol files, with their contents.
+std::string Listing(const TempDir& folder) {
+    std::string text;
+    for (const std::string& name : folder.Names()) {
+        if (!IsProtocolFile(name)) {
+            text += (text.empty() ? "" : ", ") + name + "=" + Quoted(folder.Read(name));
+        }
+    }
+    return text;
+}
+
+// What differs between the folder and the files it should hold; empty when nothing does.
+std::string Differences(const TempDir& folder, const Files& expected) {
+    Args wrong;
+    const std::set<std::string> names = folder.Names();
+    for (const auto& [name, content] : expected) {
+        if (!names.contains(name)) {
+            wrong.push_back(name + " is missing");
+        } else if (const std::string found = folder.Read(name); found != content) {
+            wrong.push_back(name + " holds " + Quoted(found) + " instead of " + Quoted(content));
+        }
+    }
+    for (const std::string& name : names) {
+        if (!expected.contains(name) && !IsProtocolFile(name)) {
+            wrong.push_back("stray " + name + " holding " + Quoted(folder.Read(name)));
+        }
+    }
+    return Joined(wrong, "; ");
+}
+
+class CrashMatrix : public ::testing::TestWithParam<std::tuple<MountKind, int>> {
+  protected:
+    void SetUp() override {
+        if (int status = RunTraced({"-qq", "-o", "/dev/null"}, MORVELAN_CLI, {"--version"},
+                                   logs_.Path(), logs_ / "probe");
+            status != 0) {
+            GTEST_SKIP() << (status < 0 ? std::string("strace is not installed")
+                                        : "strace cannot trace here: " +
+                                              UnexpectedEnd(status, logs_ / "probe"));
+        }
+        mount_ = std::make_unique<TestMount>(std::get<0>(GetParam()));
+        if (mount_->Folder().empty()) {
+            GTEST_SKIP() << "cannot mount here: " << mount_->WhyNot();
+        }
+    }
+
+    const Scenario& scenario() const { return Scenarios()[std::get<1>(GetParam())]; }
+
+    // A fresh folder on the mount with the first files, after the scenario's complete runs.
+    std::unique_ptr<TempDir> Prepared() const {
+        auto folder = std::make_unique<TempDir>(mount_->Folder());
+        for (const auto& [name, content] : scenario().first) {
+            folder->Touch(name, content);
+        }
+        for (const Args& run : scenario().before) {
+            const CliResult result = RunCli(run, folder->Path());
+            EXPECT_EQ(result.exitCode, 0) << Joined(run, " ") << ": " << result.out << result.err;
+        }
+        return folder;
+    }
+
+    // Runs the way back, and once more when it does not finish: after a back --last that
+    // finished, another would rightly undo the older run as well. Returns what differs from
+    // the expected names, then from those one more way back must leave; `exits` gets the
+    // exit codes of the ways back.
+    std::string Undo(const TempDir& folder, std::string& exits) const {
+        const Scenario& at = scenario();
+        int exitCode = RunCli(at.wayBack, folder.Path()).exitCode;
+        exits = std::to_string(exitCode);
+        if (exitCode != 0) {
+            exitCode = RunCli(at.wayBack, folder.Path()).exitCode;
+            exits += "," + std::to_string(exitCode);
+        }
+        if (std::string wrong = Differences(folder, at.expected); !wrong.empty()) {
+            return wrong;
+        }
+        if (at.afterOneMore.empty()) {
+            return {};
+        }
+        exits += " then " + std::to_string(RunCli(at.wayBack, folder.Path()).exitCode);
+        const std::string wrong = Differences(folder, at.afterOneMore);
+        return wrong.empty() ? wrong : "one more " + Joined(at.wayBack, " ") + " leaves " + wrong;
+    }
+
+    TempDir logs_;
+    std::unique_ptr<TestMount> mount_;
+};
+
+TEST_P(CrashMatrix, TheWayBackRestoresEveryNameAfterAKillAtAnyCall) {
+    const Scenario& at = scenario();
+    const std::string label =
+        std::string(MountKindName(std::get<0>(GetParam()))) + " / " + at.name + " / ";
+    const auto started = std::chrono::steady_clock::now();
+
+    // One traced run that gets through says which calls the killed command makes here.
+    std::map<std::string, int> counts;
+    {
+        const std::unique_ptr<TempDir> folder = Prepared();
+        ASSERT_FALSE(HasFailure());
+        const std::string trace = logs_ / "trace";
+        const int status =
+            RunTraced({"-f", "-qq", "-o", trace, "-e", "trace=?" + Joined(kNameCalls, ",?")},
+                      at.program, at.killed, folder->Path(), logs_ / "log");
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << label << "the untouched run " << UnexpectedEnd(status, logs_ / "log");
+        counts = CallCounts(trace);
+        // Left alone, a rename is undone by the way back, and a back is a way back itself.
+        std::string exits = "none";
+        ASSERT_EQ(at.killed.front() == "rename" ? Undo(*folder, exits)
+                                                : Differences(*folder, at.expected),
+                  "")
+            << label << "the run that is not killed; the ways back exited " << exits;
+    }
+    ASSERT_FALSE(counts.empty()) << label << "the run gives and takes no name";
+
+    Args failures;
+    int points = 0;
+    std::map<std::string, int> wayBackExits; // the ways back's exit codes -> points
+    for (const auto& [call, count] : counts) {
+        // Past the counted calls the run should get through; a few more in case it does not.
+        for (int k = 1; k <= count + 3; ++k) {
+            const std::string where = label + call + " / " + std::to_string(k) + ": ";
+            const std::unique_ptr<TempDir> folder = Prepared();
+            ASSERT_FALSE(HasFailure()) << where << "the runs before the killed one failed";
+            const int status =
+                RunTraced({"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
+                           "inject=" + call + ":signal=KILL:when=" + std::to_string(k)},
+                          at.program, at.killed, folder->Path(), logs_ / "log");
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                if (k <= count) {
+                    failures.push_back(where + "the run was not killed");
+                }
+                break;
+            }
+            if (!KilledBySigkill(status)) {
+                failures.push_back(where + "the killed run " +
+                                   UnexpectedEnd(status, logs_ / "log"));
+                break;
+            }
+            if (k > count) {
+                failures.push_back(where + "the run makes more calls than the untouched one");
+            }
+            ++points;
+            const std::string afterKill = Listing(*folder);
+            std::string exits;
+            const std::string wrong = Undo(*folder, exits);
+            ++wayBackExits[exits];
+            if (!wrong.empty()) {
+                failures.push_back(where + wrong + " (after the kill: " + afterKill +
+                                   "; the ways back exited " + exits + ")");
+            }
+        }
+    }
+
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::string calls;
+    for (const auto& [call, count] : counts) {
+        calls += (calls.empty() ? "" : ", ") + call + " x" + std::to_string(count);
+    }
+    std::string exits;
+    for (const auto& [pair, n] : wayBackExits) {
+        exits += (exits.empty() ? "" : ", ") + pair + " x" + std::to_string(n);
+    }
+    char time[32];
+    std::snprintf(time, sizeof time, "%.1f", seconds);
+    std::cout << label << points << " crash points (" << calls << ") in " << time
+              << " s; the ways back exited " << exits << "; " << failures.size() << " faults\n";
+    RecordProperty("crash_points", points);
+    RecordProperty("not_restored", static_cast<int>(failures.size()));
+    RecordProperty("seconds", time);
+    EXPECT_TRUE(failures.empty()) << failures.size() << " faults at " << points
+                                  << " crash points:\n"
+                                  << Joined(failures, "\n");
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<MountKind, int>>& info) {
+    std::string name = MountKindName(std::get<0>(info.param));
+    std::erase_if(name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); });
+    return name + "_" + Scenarios()[std::get<1>(info.param)].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mounts, CrashMatrix,
+    ::testing::Combine(::testing::Values(MountKind::Tmpfs, MountKind::Bindfs, MountKind::ExfatFuse),
+                       ::testing::Range(0, static_cast<int>(Scenarios().size()))),
+    CaseName);
+
+} // namespace
