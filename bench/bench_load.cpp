@@ -1,13 +1,19 @@
-// Loading many names: the listing step alone, then into the name list's rows, then into a
-// list box shown on screen, then the whole Load of the main window (offscreen platform),
-// and the first TEST in the window on what was loaded. Prints the times; asserts nothing.
+// Loading many names: a folder's files in the dialog's order, the listing step alone, then
+// into the name list's rows, then into a list box shown on screen, then the whole Load of the
+// main window (offscreen platform), and the first TEST in the window on what was loaded.
+// Prints the times; asserts nothing.
 #include <QApplication>
 #include <QStandardPaths>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "filelist/folder_listing.h"
 #include "filelist/kq_open_dialog.h"
 #include "filelist/line_list_model.h"
 #include "filelist/load_names.h"
@@ -17,6 +23,7 @@
 #include "support/fixed_clock.h"
 #include "support/recording_pacer.h"
 #include "support/temp_dir.h"
+#include "timing.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/main_window/list_box.h"
 #include "ui/main_window/main_window.h"
@@ -40,6 +47,35 @@ std::vector<std::string> MakePaths(int count,
     }
     paths.push_back(folder + std::string(ProtocolFileName));
     return paths;
+}
+
+// Every file of a folder in the dialog's order, as --all of the command line loads them: the
+// folder read and its names sorted. The files are made in their order (tmpfs lists them
+// newest first), in a shuffled order, or shuffled with an umlaut in every name.
+void BM_FilesOfFolder(benchmark::State& state) {
+    enum Made { InOrder, Shuffled, ShuffledWithUmlauts };
+    const auto made = static_cast<Made>(state.range(1));
+    std::vector<std::string> names;
+    for (int i = 0; i < state.range(0); ++i) {
+        names.push_back((made == ShuffledWithUmlauts ? "S\xC3\xBC"
+                                                       "d_"
+                                                     : "file_") +
+                        Counter(i) + ".dat");
+    }
+    if (made != InOrder) {
+        std::shuffle(names.begin(), names.end(), std::mt19937(1));
+    }
+    const TempDir dir(::access("/dev/shm", W_OK) == 0
+                          ? std::string("/dev/shm")
+                          : std::filesystem::temp_directory_path().string());
+    for (const std::string& name : names) {
+        dir.Touch(name);
+    }
+    for (auto _ : state) {
+        auto files = FilesOfFolder(dir.Path());
+        benchmark::DoNotOptimize(files);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_ListNames(benchmark::State& state) {
@@ -153,6 +189,11 @@ void BM_TestInMainWindow(benchmark::State& state) {
         });
 }
 
+BENCHMARK(BM_FilesOfFolder)
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Args({100000, 2})
+    ->Unit(benchmark::kMillisecond);
 // The first pass over 100,000 names also grows the heap; it is not what a Load costs.
 BENCHMARK(BM_ListNames)->Arg(1000)->Arg(100000)->MinWarmUpTime(0.5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListNamesIntoModel)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -7,7 +7,7 @@
 
 #include "cli/cli_texts.h"
 #include "engine/numbering.h"
-#include "engine/option_field_looks.h"
+#include "engine/option_interlocks.h"
 #include "platform/name_codec.h"
 
 namespace {
@@ -174,7 +174,7 @@ struct Given {
 
 // Options the window would switch off at once are refused here, never changed silently.
 void RefuseExcludedOptions(const TRenameOptions& asked) {
-    const TRenameOptions kept = LookOfOptionFields(asked).Options;
+    const TRenameOptions kept = OptionInterlocksFor(asked).Options;
     struct Pair {
         bool TRenameOptions::*flag;
         std::string_view name;
@@ -222,7 +222,7 @@ void CheckCombination(CliRequest& request) {
     if (o.SearchIgnoreCase) {
         o.SearchWord = UpperSimple(o.SearchWord);
     }
-    if (LookOfOptionFields(o).WarnReplaceWithInsertOrDelete) {
+    if (OptionInterlocksFor(o).WarnReplaceWithInsertOrDelete) {
         request.notes.emplace_back(kReplaceWarning);
     }
 }

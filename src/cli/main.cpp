@@ -13,7 +13,6 @@
 #include "cli/cli_options.h"
 #include "cli/cli_texts.h"
 #include "platform/failure.h"
-#include "platform/heap_pages.h"
 
 namespace {
 
@@ -97,9 +96,8 @@ constexpr char kUsageHint[] = " (mehr mit --help)";
 } // namespace
 
 int main(int argc, char** argv) {
-    // A run over a large folder touches tens of megabytes of small strings once each, and
-    // prints a line for each file: into a pipe or a file in blocks of 64 KiB.
-    PrepareHeapOnHugePages();
+    // A run over a large folder prints a line for each file: into a pipe or a file in blocks
+    // of 64 KiB.
     if (::isatty(STDOUT_FILENO) == 0) {
         static char outputBuffer[std::size_t{1} << 16]; // the library sizes its own by the file
         std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);

@@ -1,14 +1,14 @@
 // Reading a folder as bytes and putting its entries in the dialog's order.
 #include "filelist/folder_listing.h"
 
+#include <QChar>
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <dirent.h>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
+#include <utility>
 
 #include "platform/name_codec.h"
 #include "platform/paths.h"
@@ -24,40 +24,97 @@ char FoldedAscii(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// The first position from `k` on, below `end`, where the two names hold different bytes
-// (`end` when there is none). Names of one folder often share a long start ("IMG_2025..."),
-// which is passed over eight bytes at a time.
-std::size_t FirstDifference(std::string_view a, std::string_view b, std::size_t k,
-                            std::size_t end) {
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; k + sizeof(std::uint64_t) <= end; k += sizeof(std::uint64_t)) {
-            std::uint64_t x = 0;
-            std::uint64_t y = 0;
-            std::memcpy(&x, a.data() + k, sizeof x);
-            std::memcpy(&y, b.data() + k, sizeof y);
-            if (x != y) {
-                return k + static_cast<std::size_t>(std::countr_zero(x ^ y)) / 8;
-            }
-        }
+// Appends `value` in UTF-8's form, which orders bytes as it orders the values: so two keys
+// compare byte by byte as the sequences of their values do, and a key of plain ASCII is
+// its bytes.
+void AppendOrdered(std::string& key, char32_t value) {
+    const auto byte = [&key](char32_t b) { key.push_back(static_cast<char>(b)); };
+    if (value < 0x80) {
+        byte(value);
+    } else if (value < 0x800) {
+        byte(0xC0 | value >> 6);
+        byte(0x80 | (value & 0x3F));
+    } else if (value < 0x10000) {
+        byte(0xE0 | value >> 12);
+        byte(0x80 | (value >> 6 & 0x3F));
+        byte(0x80 | (value & 0x3F));
+    } else {
+        byte(0xF0 | value >> 18);
+        byte(0x80 | (value >> 12 & 0x3F));
+        byte(0x80 | (value >> 6 & 0x3F));
+        byte(0x80 | (value & 0x3F));
     }
-    while (k < end && a[k] == b[k]) {
-        ++k;
-    }
-    return k;
 }
 
-// What QString's case-insensitive comparison answers for two ASCII names (it folds A-Z to
-// a-z and compares the code units, then the lengths), without making the two QStrings.
-int CompareAsciiIgnoringCase(std::string_view a, std::string_view b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t k = FirstDifference(a, b, 0, common); k < common;
-         k = FirstDifference(a, b, k + 1, common)) {
-        const int diff = FoldedAscii(a[k]) - FoldedAscii(b[k]);
-        if (diff != 0) {
-            return diff;
-        }
+// Appends a name's key for the order without regard to case: the name's text as QString's
+// case-insensitive comparison sees it, one value per UTF-16 unit (the unit case-folded; the
+// second unit of a pair stands for the whole character, folded). Keys compare as those
+// comparisons do: by the first differing value, then the shorter first.
+void AppendFoldedKey(std::string& keys, std::string_view name) {
+    if (IsAscii(name)) {
+        const std::size_t start = keys.size();
+        keys.append(name);
+        std::transform(keys.begin() + static_cast<std::ptrdiff_t>(start), keys.end(),
+                       keys.begin() + static_cast<std::ptrdiff_t>(start), FoldedAscii);
+        return;
     }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    char16_t last = 0;
+    for (const QChar unit : BytesToQString(name)) {
+        const char16_t u = unit.unicode();
+        const char32_t value = QChar::isLowSurrogate(u) && QChar::isHighSurrogate(last)
+                                   ? QChar::surrogateToUcs4(last, u)
+                                   : char32_t{u};
+        AppendOrdered(keys, QChar::toCaseFolded(value));
+        last = u;
+    }
+}
+
+// Where an item goes in the order: folders first, then by the folded key, the bytes of the
+// name settling ties. The key lies in the buffer of all keys.
+struct Place {
+    std::size_t keyStart = 0;
+    std::uint32_t keyLength = 0;
+    bool file = false;
+    std::size_t index = 0;
+};
+
+// `items` in the order of their bare names, `nameOf(item)`, with the folders first
+// (`isFile(item)` is false for a folder). Each name's key is made once, all into one buffer.
+template <class T, class NameOf, class IsFile>
+std::vector<T> InOrder(std::vector<T> items, NameOf nameOf, IsFile isFile) {
+    std::string keys;
+    std::vector<Place> places(items.size());
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        const std::size_t start = keys.size();
+        AppendFoldedKey(keys, nameOf(items[k]));
+        places[k] = {start, static_cast<std::uint32_t>(keys.size() - start), isFile(items[k]), k};
+    }
+    const std::string_view all = keys;
+    std::sort(places.begin(), places.end(), [&](const Place& a, const Place& b) {
+        if (a.file != b.file) {
+            return b.file;
+        }
+        const int c =
+            all.substr(a.keyStart, a.keyLength).compare(all.substr(b.keyStart, b.keyLength));
+        return c != 0 ? c < 0 : nameOf(items[a.index]) < nameOf(items[b.index]);
+    });
+    // The items are moved to their places in turn along each cycle of the order.
+    for (std::size_t start = 0; start < places.size(); ++start) {
+        if (places[start].index == start) {
+            continue;
+        }
+        T held = std::move(items[start]);
+        std::size_t k = start;
+        while (places[k].index != start) {
+            const std::size_t from = places[k].index;
+            items[k] = std::move(items[from]);
+            places[k].index = k;
+            k = from;
+        }
+        items[k] = std::move(held);
+        places[k].index = k;
+    }
+    return items;
 }
 
 // Calls `visit(name, isFolder)` for every entry but the hidden ones; false when the folder
@@ -83,83 +140,32 @@ template <class Visit> bool ReadEntries(const std::string& folder, Visit visit) 
     return true;
 }
 
-// The order among names: without regard to case, the bytes settling ties. The text is
-// compared only where a name is not plain ASCII.
-bool NameBefore(std::string_view a, std::string_view b, const QString& aText, const QString& bText,
-                bool allAscii) {
-    const int c =
-        allAscii ? CompareAsciiIgnoringCase(a, b) : aText.compare(bText, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
-}
-
 } // namespace
 
 std::optional<std::vector<FolderEntry>> ListFolder(const std::string& folder) {
     std::vector<FolderEntry> entries;
-    bool allAscii = true;
     if (!ReadEntries(folder, [&](std::string_view name, bool isFolder) {
-            allAscii = allAscii && IsAscii(name);
             entries.push_back({std::string(name), BytesToQString(name), isFolder});
         })) {
         return std::nullopt;
     }
-    std::sort(entries.begin(), entries.end(),
-              [allAscii](const FolderEntry& a, const FolderEntry& b) {
-                  if (a.folder != b.folder) {
-                      return a.folder;
-                  }
-                  return NameBefore(a.bytes, b.bytes, a.text, b.text, allAscii);
-              });
-    return entries;
+    return InOrder(
+        std::move(entries), [](const FolderEntry& entry) { return std::string_view(entry.bytes); },
+        [](const FolderEntry& entry) { return !entry.folder; });
 }
 
 std::optional<std::vector<std::string>> FilesOfFolder(const std::string& folder) {
-    // The full paths are made as the folder is read and sorted by their names; a file's
-    // text is made only when some name is not plain ASCII.
     std::vector<std::string> files;
-    bool allAscii = true;
     if (!ReadEntries(folder, [&](std::string_view name, bool isFolder) {
             if (!isFolder) {
-                allAscii = allAscii && IsAscii(name);
                 files.push_back(JoinPath(folder, name));
             }
         })) {
         return std::nullopt;
     }
     const std::size_t nameStart = JoinPath(folder, "").size();
-    const auto nameOf = [nameStart](const std::string& path) {
-        return std::string_view(path).substr(nameStart);
-    };
-    if (allAscii) {
-        const QString none;
-        const auto before = [&](const std::string& a, const std::string& b) {
-            return NameBefore(nameOf(a), nameOf(b), none, none, true);
-        };
-        // Many file systems list a folder in the order its files were made, or the newest
-        // first (tmpfs); for a camera's or a scanner's files that is this order or its reverse.
-        if (std::is_sorted(files.rbegin(), files.rend(), before)) {
-            std::reverse(files.begin(), files.end());
-        } else if (!std::is_sorted(files.begin(), files.end(), before)) {
-            std::sort(files.begin(), files.end(), before);
-        }
-        return files;
-    }
-    std::vector<QString> texts;
-    texts.reserve(files.size());
-    for (const std::string& path : files) {
-        texts.push_back(BytesToQString(nameOf(path)));
-    }
-    std::vector<std::size_t> order(files.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        order[k] = k;
-    }
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return NameBefore(nameOf(files[a]), nameOf(files[b]), texts[a], texts[b], false);
-    });
-    std::vector<std::string> sorted;
-    sorted.reserve(files.size());
-    for (const std::size_t k : order) {
-        sorted.push_back(std::move(files[k]));
-    }
-    return sorted;
+    return InOrder(
+        std::move(files),
+        [nameStart](const std::string& path) { return std::string_view(path).substr(nameStart); },
+        [](const std::string&) { return true; });
 }

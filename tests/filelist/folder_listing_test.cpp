@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "platform/name_codec.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -106,6 +107,66 @@ TEST(FolderListing, AsciiNamesKeepTheOrderOfTheirTexts) {
         }
         EXPECT_EQ(FilesOfFolder(dir.Path()), expected) << withUmlaut;
     }
+}
+
+// Names of other scripts, and names that are not UTF-8, in the order their texts give without
+// regard to case: letters whose case pairs lie outside ASCII (the Kelvin sign goes with 'k',
+// the capital sharp s with 'ß'), characters beyond the first 65,536 (ordered by their UTF-16
+// units, so before U+E000 and the full-width letters), and bytes that are not UTF-8.
+TEST(FolderListing, NamesOfEveryScriptKeepTheOrderOfTheirTexts) {
+    const std::vector<std::string> names = {
+        "Stra\u00DFe", // Straße
+        "STRASSE",
+        "Stra\u1E9Ee", // capital sharp s
+        "\u00C4rger",  // Ärger
+        "\u00E4rger",  // ärger
+        "Aerger",
+        "\u212Aelvin", // Kelvin sign
+        "kelvin",
+        "Kelvin",
+        "kelvio",
+        "\u03A3\u03AF\u03C3\u03C5\u03C6\u03BF\u03C2", // Σίσυφος
+        "\u03C3\u03AF\u03C3\u03C5\u03C6\u03BF\u03C2", // σίσυφος
+        "\u0130stanbul",                              // capital I with dot
+        "istanbul",
+        "\u0131",     // dotless i
+        "\uFB00",     // ligature ff
+        "\U00010400", // Deseret capital long i
+        "\U00010428", // its small letter
+        "\U00010400b",
+        "\U0001F600", // an emoji
+        "\uE000",
+        "\uFF21", // full-width A
+        "\uFF41", // full-width a
+        "x\xFF",
+        "X\xFF",
+        "x\x80",
+        "x\xED\xA0\x81", // an encoded surrogate: not UTF-8
+        "x",
+        "y",
+    };
+    TempDir dir;
+    for (const std::string& name : names) {
+        dir.Touch(name);
+    }
+    std::vector<std::string> sorted = names;
+    std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
+        const int c = BytesToQString(a).compare(BytesToQString(b), Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    std::vector<std::string> expected;
+    for (const std::string& name : sorted) {
+        expected.push_back(dir / name);
+    }
+    EXPECT_EQ(FilesOfFolder(dir.Path()), expected);
+
+    const auto entries = ListFolder(dir.Path());
+    ASSERT_TRUE(entries);
+    std::vector<std::string> listed;
+    for (const FolderEntry& entry : *entries) {
+        listed.push_back(entry.bytes);
+    }
+    EXPECT_EQ(listed, sorted);
 }
 
 // A folder lists its files in an order of its own: often the order they were made (the

@@ -5,7 +5,7 @@
 #include <QPalette>
 #include <QValidator>
 
-#include "engine/option_field_looks.h"
+#include "engine/option_interlocks.h"
 #include "engine/rename_options.h"
 #include "platform/name_codec.h"
 #include "platform/utf8_text.h"
@@ -68,13 +68,13 @@ void SetUpperCaseEntry(QLineEdit* field, bool upperCase) {
 } // namespace
 
 void TForm1::CheckBox2Click() {
-    const OptionFieldLooks looks = LookOfOptionFields(ReadRenameOptions());
+    const OptionInterlocks interlocks = OptionInterlocksFor(ReadRenameOptions());
     // Options the others exclude go off first; each box runs its own handler at once, nested.
     const std::pair<QCheckBox*, bool> excluded[] = {
-        {CheckBox7, looks.Options.DeleteEnabled},
-        {CheckBox8, looks.Options.ReplaceEnabled},
-        {CheckBox2, looks.Options.InsertEnabled},
-        {CheckBox1, looks.Options.KeywordEnabled},
+        {CheckBox7, interlocks.Options.DeleteEnabled},
+        {CheckBox8, interlocks.Options.ReplaceEnabled},
+        {CheckBox2, interlocks.Options.InsertEnabled},
+        {CheckBox1, interlocks.Options.KeywordEnabled},
     };
     for (const auto& [box, stays] : excluded) {
         if (!stays) {
@@ -83,8 +83,9 @@ void TForm1::CheckBox2Click() {
     }
 
     const std::pair<QLineEdit*, const OptionFieldLook&> fields[] = {
-        {Edit4, looks.InsertText}, {Edit8, looks.PrefixText},   {Edit6, looks.Keyword},
-        {Edit9, looks.SearchWord}, {Edit10, looks.Replacement},
+        {Edit4, interlocks.InsertText},   {Edit8, interlocks.PrefixText},
+        {Edit6, interlocks.Keyword},      {Edit9, interlocks.SearchWord},
+        {Edit10, interlocks.Replacement},
     };
     for (const auto& [field, look] : fields) {
         SetShade(field, look.Shade);
@@ -93,12 +94,12 @@ void TForm1::CheckBox2Click() {
             field->clear();
         }
     }
-    SetShade(ComBoBox1, looks.FillPattern.Shade);
-    ComBoBox1->setEnabled(looks.FillPattern.Enabled);
-    SetShade(Edit11, looks.StartNumberShade);
+    SetShade(ComBoBox1, interlocks.FillPattern.Shade);
+    ComBoBox1->setEnabled(interlocks.FillPattern.Enabled);
+    SetShade(Edit11, interlocks.StartNumberShade);
 
     // Numbering keeps the extension and takes one fill character per digit of the count.
-    if (looks.SetUpNumbering) {
+    if (interlocks.SetUpNumbering) {
         if (StrToInt(FromQString(Edit2->text())) < kNumberingMinimumSkip) {
             Edit2->setText(Utf8(kNumberingSkipText));
         }
@@ -108,7 +109,7 @@ void TForm1::CheckBox2Click() {
             ComBoBox1->setEditText(ComBoBox1->currentText() + Utf8(kFillCharacter));
         }
     }
-    if (looks.WarnReplaceWithInsertOrDelete) {
+    if (interlocks.WarnReplaceWithInsertOrDelete) {
         dialogs.Message(BoxKind::Plain, Utf8(kReplaceWithInsertOrDeleteWarning), BoxButtons::Ok);
     }
 }

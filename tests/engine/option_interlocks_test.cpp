@@ -1,7 +1,7 @@
-// The option fields' looks for the checked options: what numbering and a missing search word
-// switch off, each field's shade, input and text, the numbering set-up that fails part-way, and the
+// The interlocks for the checked options: what numbering and a missing search word switch
+// off, each field's shade, input and text, the numbering set-up that fails part-way, and the
 // warning about replacing together with insert or delete.
-#include "engine/option_field_looks.h"
+#include "engine/option_interlocks.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ std::string Describe(const OptionFieldLook& look, bool keepsText = false) {
     return text;
 }
 
-// The fields in the order of a row's looks.
+// The fields in the order of a row's interlocks.
 constexpr const char* kFieldNames[] = {"insert",      "prefix",      "keyword",
                                        "search word", "replacement", "numbering"};
 
@@ -77,7 +77,7 @@ struct Row {
     bool warns;
 };
 
-TEST(LookOfOptionFields, EachOptionItsFieldAndWhatNumberingChanges) {
+TEST(OptionInterlocks, EachOptionItsFieldAndWhatNumberingChanges) {
     const Row rows[] = {
         {"nothing checked", "", U"0", "", {"off", "off", "off", "off", "off", "off"}, false, false},
         {"each option switches its own field",
@@ -139,19 +139,19 @@ TEST(LookOfOptionFields, EachOptionItsFieldAndWhatNumberingChanges) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        const OptionFieldLooks looks = LookOfOptionFields(Checked(r.checked, r.skip));
-        EXPECT_EQ(Letters(looks.Options), r.stays);
+        const OptionInterlocks interlocks = OptionInterlocksFor(Checked(r.checked, r.skip));
+        EXPECT_EQ(Letters(interlocks.Options), r.stays);
         const std::array<std::string, 6> described = {
-            Describe(looks.InsertText),  Describe(looks.PrefixText),
-            Describe(looks.Keyword),     Describe(looks.SearchWord),
-            Describe(looks.Replacement), Describe(looks.FillPattern, true)};
+            Describe(interlocks.InsertText),  Describe(interlocks.PrefixText),
+            Describe(interlocks.Keyword),     Describe(interlocks.SearchWord),
+            Describe(interlocks.Replacement), Describe(interlocks.FillPattern, true)};
         for (std::size_t i = 0; i < described.size(); ++i) {
             EXPECT_EQ(described[i], r.looks[i]) << kFieldNames[i];
         }
-        EXPECT_EQ(looks.StartNumberShade, looks.FillPattern.Shade);
-        EXPECT_EQ(looks.SetUpNumbering, looks.Options.NumberingEnabled);
-        EXPECT_EQ(looks.NumberingSetUpFails, r.fails);
-        EXPECT_EQ(looks.WarnReplaceWithInsertOrDelete, r.warns);
+        EXPECT_EQ(interlocks.StartNumberShade, interlocks.FillPattern.Shade);
+        EXPECT_EQ(interlocks.SetUpNumbering, interlocks.Options.NumberingEnabled);
+        EXPECT_EQ(interlocks.NumberingSetUpFails, r.fails);
+        EXPECT_EQ(interlocks.WarnReplaceWithInsertOrDelete, r.warns);
     }
 }
 

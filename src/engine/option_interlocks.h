@@ -1,6 +1,6 @@
-// How the option fields look for the checked options: which options the others switch off,
-// and for each option's entry field whether it takes input, its shade and whether its text
-// goes. The window computes this once per click of an option box and applies it.
+// The interlocks between the rename options and their entry fields: which options the others
+// switch off, and for each option's entry field whether it takes input, its shade and whether
+// its text goes. The window computes this once per click of an option box and applies it.
 #pragma once
 
 #include "engine/rename_options.h"
@@ -14,7 +14,7 @@ struct OptionFieldLook {
     bool Cleared = false; // its text goes, as its option is off
 };
 
-struct OptionFieldLooks {
+struct OptionInterlocks {
     // The options once those that exclude each other are off: numbering switches delete,
     // replace, insert and keyword off, and there is nothing to replace without a search word.
     TRenameOptions Options;
@@ -34,5 +34,5 @@ struct OptionFieldLooks {
     bool WarnReplaceWithInsertOrDelete = false;
 };
 
-// The looks for the options as the boxes hold them right after a click.
-OptionFieldLooks LookOfOptionFields(const TRenameOptions& checked);
+// The interlocks for the options as the boxes hold them right after a click.
+OptionInterlocks OptionInterlocksFor(const TRenameOptions& checked);
