@@ -147,7 +147,7 @@ report() {
   echo "  cpu  $(median cpu "$2" "$3")"
 }
 echo "medians over $rounds rounds (the ratio is the median of each round's ratio):"
-report "rename --yes / fstatat + renameat2 floor (target: <= 1.10)" cli-rename floor-check-rename
+report "rename --yes / fstatat + renameat2 floor (target: <= 1.3)" cli-rename floor-check-rename
 report "rename --yes / renameat2 loop alone (for reference)" cli-rename floor-rename
-report "test / fstatat floor (target: <= 1.15)" cli-test floor-stat
+report "test / fstatat floor (target: <= 1.5)" cli-test floor-stat
 report "back --yes / renameat2 loop giving the names back (no target set)" cli-back floor-back

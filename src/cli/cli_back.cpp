@@ -25,12 +25,12 @@ class PairRecorder : public RenameBackProgress {
   public:
     void SetMaximum(int) override {}
     void SetPosition(int) override {}
-    void PairDone(int j, bool restored) override { pairs.push_back({j, restored}); }
+    void PairDone(int j, PairOutcome outcome) override { pairs.push_back({j, outcome}); }
     bool StopRequested() override { return InterruptRequested(); }
 
     struct Tried {
         int line;
-        bool restored;
+        PairOutcome outcome;
     };
     std::vector<Tried> pairs;
 };
@@ -82,9 +82,24 @@ void PrintPair(const CliRequest& request, int line, const std::string& current,
     PrintLine(text);
 }
 
+// A pair the run never reached: in JSON a line of its own, in text only counted.
+void PrintNotReached(const CliRequest& request, int line, const std::string& current,
+                     const std::string& earlier) {
+    if (request.json) {
+        PrintLine(JsonObject()
+                      .Number("line", line)
+                      .Text("old", current)
+                      .Text("new", earlier)
+                      .Text("status", kJsonNotReached)
+                      .Null("error")
+                      .Done());
+    }
+}
+
 struct Tally {
     long long restored = 0;
     long long failed = 0; // heading pairs not counted: they are never files
+    long long notReached = 0;
     void Add(PairVerdict verdict) {
         if (verdict == PairVerdict::Restored) {
             ++restored;
@@ -106,6 +121,7 @@ void PrintSummary(const CliRequest& request, std::string_view start, const Tally
                       .Bool("summary", true)
                       .Number("restored", tally.restored)
                       .Number("failed", tally.failed)
+                      .Number("notReached", tally.notReached)
                       .Raw("messages", lines + "]")
                       .Number("exit", exitCode)
                       .Done());
@@ -115,6 +131,10 @@ void PrintSummary(const CliRequest& request, std::string_view start, const Tally
     text += std::to_string(tally.restored);
     text += kBackSummaryFailed;
     text += std::to_string(tally.failed);
+    if (tally.notReached > 0) {
+        text += kBackSummaryNotReached;
+        text += std::to_string(tally.notReached);
+    }
     PrintLine(text);
     for (const std::string& line : closing) {
         PrintLine(line);
@@ -137,8 +157,14 @@ int DryRun(const CliRequest& request, const std::vector<std::string>& lines) {
     Tally tally;
     const std::string folder = SystemFileSystem().CurrentFolder();
     for (const PairPreview& pair : PreviewRenameBack(walked, folder, SystemFileSystem())) {
-        PrintPair(request, pair.line + static_cast<int>(offset), pair.current, pair.earlier,
-                  pair.verdict, kWouldRestoreMark, kJsonWouldRestore);
+        const int line = pair.line + static_cast<int>(offset);
+        if (pair.verdict == PairVerdict::NotReached) {
+            PrintNotReached(request, line, pair.current, pair.earlier);
+            ++tally.notReached;
+            continue;
+        }
+        PrintPair(request, line, pair.current, pair.earlier, pair.verdict, kWouldRestoreMark,
+                  kJsonWouldRestore);
         tally.Add(pair.verdict);
     }
     const int exitCode = tally.failed > 0 ? kExitSomeFailed : kExitDone;
@@ -204,7 +230,7 @@ int RunBack(const CliRequest& request) {
             closing.push_back(std::string(kProtocolNotRewritten) + result.errorText);
             exitCode = kExitProtocol;
         } else {
-            closing.emplace_back(kNewestRunRemoved);
+            closing.emplace_back(result.runRemoved ? kNewestRunRemoved : kNewestRunKept);
         }
     } else {
         const RenameBackResult result =
@@ -215,7 +241,7 @@ int RunBack(const CliRequest& request) {
             // exactly the rest.
             std::set<int> restored;
             for (const PairRecorder::Tried& tried : recorder.pairs) {
-                if (tried.restored) {
+                if (tried.outcome != PairOutcome::Failed) {
                     restored.insert(tried.line);
                 }
             }
@@ -229,8 +255,14 @@ int RunBack(const CliRequest& request) {
     for (const PairRecorder::Tried& tried : recorder.pairs) {
         const std::string& current = lines[static_cast<std::size_t>(tried.line)];
         const std::string& earlier = lines[static_cast<std::size_t>(tried.line - 1)];
-        const PairVerdict verdict =
-            tried.restored ? PairVerdict::Restored : WhyNotRestored(current, earlier, folder, fs);
+        if (tried.outcome == PairOutcome::NotReached) {
+            PrintNotReached(request, tried.line, current, earlier);
+            ++tally.notReached;
+            continue;
+        }
+        const PairVerdict verdict = tried.outcome == PairOutcome::Restored
+                                        ? PairVerdict::Restored
+                                        : WhyNotRestored(current, earlier, folder, fs);
         PrintPair(request, tried.line, current, earlier, verdict, kRestoredMark, kJsonRestored);
         tally.Add(verdict);
     }

@@ -66,9 +66,15 @@ inline constexpr std::string_view kFailedMark = "FEHLER: ";
 inline constexpr std::string_view kBackSummaryStart = "Paare zurückbenannt: ";
 inline constexpr std::string_view kDryBackSummaryStart = "Paare, die zurückbenannt würden: ";
 inline constexpr std::string_view kBackSummaryFailed = ", nicht: ";
+// Pairs a killed run never reached (or a stopped back gave back already): counted, not
+// listed, and no failure.
+inline constexpr std::string_view kBackSummaryNotReached = ", nicht erreicht: ";
 inline constexpr std::string_view kNothingToUndo = "Das Protokoll verzeichnet keinen Durchgang.";
 inline constexpr std::string_view kNewestRunRemoved =
     "Der neueste Durchgang ist aus dem Protokoll entfernt; ältere bleiben zurückbenennbar.";
+inline constexpr std::string_view kNewestRunKept =
+    "Der neueste Durchgang bleibt mit den Paaren, die nicht zurückbenannt wurden, im Protokoll; "
+    "ein weiteres back --last versucht sie erneut.";
 inline constexpr std::string_view kProtocolNotRewritten =
     "Das Protokoll konnte nicht umgeschrieben werden und hält alle Zeilen: ";
 inline constexpr std::string_view kBackStopped =

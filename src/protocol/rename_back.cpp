@@ -11,6 +11,7 @@
 #include "platform/pacer.h"
 #include "platform/rename_respelling.h"
 #include "protocol/protocol_file.h"
+#include "protocol/rename_back_newest.h"
 
 namespace {
 
@@ -127,12 +128,17 @@ bool WalkRenameBack(const std::vector<std::string>& lines, const std::string& wo
         if (j % 2 == 1) {
             const std::string& current = lines[static_cast<std::size_t>(j)];
             const std::string& earlier = lines[static_cast<std::size_t>(j - 1)];
-            const bool restored = GiveNameBack(fs, folder, listing, current, earlier);
-            if (!restored) {
+            PairOutcome outcome = PairOutcome::Restored;
+            if (!GiveNameBack(fs, folder, listing, current, earlier)) {
+                outcome = RefusedPair(current, earlier) == PairRefusal::None &&
+                                  !EntryExists(fs, folder, current) &&
+                                  EntryExists(fs, folder, earlier)
+                              ? PairOutcome::NotReached
+                              : PairOutcome::Failed;
                 failures.push_back(current);
                 failures.push_back(earlier);
             }
-            progress.PairDone(j, restored);
+            progress.PairDone(j, outcome);
         }
         progress.SetPosition(j);
         pacer.ProcessEvents();
@@ -154,6 +160,7 @@ void CloseProtocol(const std::string& workingFolder, FileSystem& fs, Pacer& pace
     std::optional<ProtocolLock> protocol;
     try {
         protocol.emplace(protocolPath);
+        RemoveRewritesCutShort(workingFolder, fs);
         AppendRenameBackBlock(*protocol, clock, fs);
     } catch (const Failure& failure) {
         result.protocol = ProtocolOutcome::AppendFailed;

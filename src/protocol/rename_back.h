@@ -23,15 +23,22 @@ inline constexpr std::string_view kProtocolNotMoved = "Protokoll konnte nicht um
 inline constexpr std::string_view kAllCopyNamesTaken =
     "alle Namen von Copy_0 bis Copy_100 sind vergeben";
 
+// What became of one pair of the walk.
+enum class PairOutcome {
+    Restored,   // the file named by the pair's second line has the first one (back) now
+    NotReached, // no file has the second name and the first is there: the run that wrote the
+                // pair never got to it, or an earlier rename back did it already
+    Failed,     // anything else: the names stay as they are
+};
+
 // Told how far the walk over the lines has come (the window's progress bar).
 class RenameBackProgress {
   public:
     virtual ~RenameBackProgress() = default;
     virtual void SetMaximum(int maximum) = 0;
     virtual void SetPosition(int position) = 0;
-    // The pair of lines j-1 and j was tried: the file named by line j got line j-1 back, or
-    // it did not.
-    virtual void PairDone(int /*j*/, bool /*restored*/) {}
+    // The pair of lines j-1 and j was tried.
+    virtual void PairDone(int /*j*/, PairOutcome /*outcome*/) {}
     // Asked after every line: true ends the walk there, and the protocol stays as it is.
     virtual bool StopRequested() { return false; }
 };
@@ -79,7 +86,8 @@ bool GiveNameBack(FileSystem& fs, const FolderHandle& folder, FolderListing& lis
                   const std::string& current, const std::string& earlier);
 
 // The walk of RenameBack alone: pairs from the last line to the first, with progress, one
-// event round and a 1 ms pause after each line; failed pairs are added to `failures`.
+// event round and a 1 ms pause after each line; pairs not restored (not reached ones too)
+// are added to `failures`.
 // False when the progress asked it to stop.
 bool WalkRenameBack(const std::vector<std::string>& lines, const std::string& workingFolder,
                     FileSystem& fs, Pacer& pacer, RenameBackProgress& progress,

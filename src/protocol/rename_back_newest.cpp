@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <set>
+#include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/failure.h"
@@ -21,18 +23,19 @@ bool HasPairs(const ProtocolBlock& block) {
     return block.end - block.begin > 2;
 }
 
-// Passes everything on with indices into the whole protocol, and keeps which pairs got
-// their names back.
+// Passes everything on with indices into the whole protocol, and keeps which pairs are
+// done: given back now, or found given back already (by a rename back that was stopped or
+// killed before it could rewrite the protocol).
 class OffsetProgress : public RenameBackProgress {
   public:
     OffsetProgress(RenameBackProgress& outer, int offset) : outer_(outer), offset_(offset) {}
     void SetMaximum(int maximum) override { outer_.SetMaximum(offset_ + maximum); }
     void SetPosition(int position) override { outer_.SetPosition(offset_ + position); }
-    void PairDone(int j, bool restored) override {
-        if (restored) {
+    void PairDone(int j, PairOutcome outcome) override {
+        if (outcome != PairOutcome::Failed) {
             restored_.insert(offset_ + j);
         }
-        outer_.PairDone(offset_ + j, restored);
+        outer_.PairDone(offset_ + j, outcome);
     }
     bool StopRequested() override { return outer_.StopRequested(); }
 
@@ -132,6 +135,8 @@ NewestRunResult RenameBackNewestRun(const std::vector<std::string>& lines,
     // The protocol without the pairs that got their names back.
     const std::vector<std::string> kept = ProtocolLinesWithout(lines, tracked.Restored());
 
+    result.runRemoved = result.back.protocol != ProtocolOutcome::Stopped &&
+                        2 * tracked.Restored().size() + 2 == result.run.end - result.run.begin;
     ProtocolBlock left;
     if (!NewestRun(kept, left) && result.back.protocol != ProtocolOutcome::Stopped) {
         // No run is left to undo: closed and moved aside like after a full rename back.
@@ -147,6 +152,25 @@ NewestRunResult RenameBackNewestRun(const std::vector<std::string>& lines,
         result.errorText = failure.what();
     }
     return result;
+}
+
+void RemoveRewritesCutShort(const std::string& folder, FileSystem& fs) {
+    std::vector<std::string> names;
+    if (fs.ListNames(Here(), folder, names) != 0) {
+        return;
+    }
+    const std::string_view prefix = kProtocolRewritePrefix;
+    for (const std::string& name : names) {
+        const std::string_view number =
+            std::string_view(name).substr(name.starts_with(prefix) ? prefix.size() : name.size());
+        if (!number.empty() && std::all_of(number.begin(), number.end(),
+                                           [](char c) { return c >= '0' && c <= '9'; })) {
+            EntryInfo info;
+            if (fs.Inspect(Here(), folder + name, false, info) == 0 && S_ISREG(info.mode)) {
+                fs.RemoveFile(Here(), folder + name);
+            }
+        }
+    }
 }
 
 void ReplaceProtocolLines(const std::string& folder, const std::vector<std::string>& readLines,
@@ -170,6 +194,7 @@ void ReplaceProtocolLines(const std::string& folder, const std::vector<std::stri
         content += kLineEnd;
     }
 
+    RemoveRewritesCutShort(folder, fs);
     const std::string fresh = folder + kProtocolRewritePrefix + std::to_string(::getpid());
     const int fd =
         ::open(fresh.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kProtocolMode);

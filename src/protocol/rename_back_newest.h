@@ -35,6 +35,7 @@ struct NewestRunResult {
     bool nothingToUndo = false; // the protocol records no run
     ProtocolBlock run;          // the undone block's lines in the protocol
     RenameBackResult back;      // failures; protocol outcome when it was closed
+    bool runRemoved = false;    // every pair of the run is done, so it leaves the protocol
     bool closed = false;        // no run was left: the protocol was closed and moved aside
     bool rewritten = false;     // the protocol now holds the older runs (and kept pairs)
     bool rewriteFailed = false; // the protocol could not be rewritten; it holds every line
@@ -57,5 +58,11 @@ void ReplaceProtocolLines(const std::string& folder, const std::vector<std::stri
 
 // The fresh file a rewrite goes through starts with this, followed by the process id.
 inline constexpr char kProtocolRewritePrefix[] = ".Morvelan.KQ-";
+
+// A rewrite takes the protocol lock before it makes its fresh file and moves it over the
+// protocol before it lets go, so such a file found by someone holding the lock is what a
+// rewrite killed in between left: each is removed, as long as its name is exactly the prefix
+// and a number. Call it holding the lock.
+void RemoveRewritesCutShort(const std::string& folder, FileSystem& fs);
 inline constexpr char kProtocolChangedMeanwhile[] =
     "Das Protokoll wurde inzwischen verändert und bleibt, wie es ist";

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "platform/file_system.h"
+#include "platform/rename_respelling.h"
 #include "protocol/rename_back.h"
 
 namespace {
@@ -16,16 +17,20 @@ PairVerdict FromRefusal(PairRefusal refusal) {
 // The folder as it would be after the pairs tried so far.
 class ImaginedFolder {
   public:
-    ImaginedFolder(const std::string& folder, FileSystem& fs) : folder_(fs, folder), fs_(fs) {}
+    ImaginedFolder(const std::string& folder, FileSystem& fs)
+        : folder_(fs, folder), listing_(fs, folder_), fs_(fs) {}
 
     bool Has(const std::string& name) {
         const auto it = changed_.find(name);
         return it != changed_.end() ? it->second : EntryExists(fs_, folder_, name);
     }
     // The same file under two spellings (a folder that ignores letter case), as long as
-    // neither name was touched by an earlier pair.
+    // neither name was touched by an earlier pair; told as the rename tells it, since a file
+    // system may give each spelling a number of its own.
     bool SameFile(const std::string& a, const std::string& b) {
-        return !changed_.contains(a) && !changed_.contains(b) && SameEntry(fs_, folder_, a, b);
+        return !changed_.contains(a) && !changed_.contains(b) &&
+               (SameEntry(fs_, folder_, a, b) ||
+                IsOtherSpellingOfItself(fs_, folder_, listing_, a, b));
     }
     void Move(const std::string& from, const std::string& to) {
         changed_[from] = false;
@@ -34,6 +39,7 @@ class ImaginedFolder {
 
   private:
     const FolderHandle folder_;
+    FolderListing listing_;
     FileSystem& fs_;
     std::unordered_map<std::string, bool> changed_;
 };
@@ -50,6 +56,8 @@ std::string_view VerdictText(PairVerdict verdict) {
         return kVerdictNotAFileName;
     case PairVerdict::Missing:
         return kVerdictMissing;
+    case PairVerdict::NotReached:
+        return kVerdictNotReached;
     case PairVerdict::NameTaken:
         return kVerdictNameTaken;
     case PairVerdict::Failed:
@@ -72,7 +80,9 @@ std::vector<PairPreview> PreviewRenameBack(const std::vector<std::string>& lines
             refusal != PairRefusal::None) {
             pair.verdict = FromRefusal(refusal);
         } else if (!folder.Has(pair.current)) {
-            pair.verdict = PairVerdict::Missing;
+            pair.verdict = pair.current != pair.earlier && folder.Has(pair.earlier)
+                               ? PairVerdict::NotReached
+                               : PairVerdict::Missing;
         } else if (pair.current != pair.earlier && folder.Has(pair.earlier) &&
                    !folder.SameFile(pair.current, pair.earlier)) {
             pair.verdict = PairVerdict::NameTaken;

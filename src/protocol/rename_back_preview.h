@@ -14,6 +14,7 @@ enum class PairVerdict {
     HeadingPair,  // a heading line: never tried
     NotAFileName, // a line names no file of the folder: never tried
     Missing,      // no file bears the current name
+    NotReached,   // no file bears the current name, a file bears the earlier one
     NameTaken,    // another file bears the earlier name
     Failed,       // the system refused the rename
 };
@@ -22,6 +23,7 @@ enum class PairVerdict {
 inline constexpr std::string_view kVerdictHeadingPair = "Überschrift des Protokolls";
 inline constexpr std::string_view kVerdictNotAFileName = "kein Dateiname dieses Ordners";
 inline constexpr std::string_view kVerdictMissing = "Datei nicht gefunden";
+inline constexpr std::string_view kVerdictNotReached = "nicht erreicht";
 inline constexpr std::string_view kVerdictNameTaken = "Name schon vergeben";
 inline constexpr std::string_view kVerdictFailed = "Umbenennen verweigert";
 std::string_view VerdictText(PairVerdict verdict);

@@ -1,5 +1,6 @@
 // morvelan-cli back: the preview of a protocol whose files were partly moved since, undoing
 // only the newest run, and runs cut short by SIGKILL or Ctrl+C, undone afterwards.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -57,6 +58,67 @@ TEST(CliBack, DryRunListsExactlyThePairsThatWouldFailAndTouchesNothing) {
     EXPECT_EQ(dir.Read(ProtocolFileName), protocol);
 }
 
+// A run cut short leaves pairs it never reached: their new name is missing and their old one
+// holds the file. The back and its dry run count them once as not reached, not as failures,
+// and a back --last takes them as done, so that the run leaves the protocol.
+TEST(CliBack, PairsARunNeverReachedAreCountedOnceAndDone) {
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "back --last" : "back");
+        TempDir dir;
+        const Names names = {"a.txt", "b.txt", "c.txt"};
+        for (const std::string& name : names) {
+            dir.Touch(name, name);
+        }
+        dir.Touch("old.txt", "older run");
+        ASSERT_EQ(Rename(dir, {"old.txt"}, "o_").exitCode, 0);
+        ASSERT_EQ(Rename(dir, names, "n_").exitCode, 0);
+        // As if the run had been killed after its first file: the others keep their names.
+        Move(dir, "n_b.txt", "b.txt");
+        Move(dir, "n_c.txt", "c.txt");
+
+        const CliResult dry = RunCli({"back", "--dry-run", "--last", dir.Path()});
+        EXPECT_EQ(dry.exitCode, 0);
+        EXPECT_EQ(dry.OutLines().back(), "Paare, die zurückbenannt würden: 1, nicht: 0, "
+                                         "nicht erreicht: 2");
+
+        Names args = {"back", "--yes"};
+        if (last) {
+            args.push_back("--last");
+        }
+        args.push_back(dir.Path());
+        const CliResult back = RunCli(args);
+
+        EXPECT_EQ(back.exitCode, 0) << back.out;
+        const Names out = back.OutLines();
+        ASSERT_GE(out.size(), 2u);
+        EXPECT_EQ(out[0], "n_a.txt → a.txt  zurückbenannt");
+        // The full back gives the older run's file its name back too.
+        const std::string summary = last ? "Paare zurückbenannt: 1, nicht: 0, nicht erreicht: 2"
+                                         : "Paare zurückbenannt: 2, nicht: 0, nicht erreicht: 2";
+        EXPECT_NE(std::find(out.begin(), out.end(), summary), out.end()) << back.out;
+        EXPECT_EQ(std::count_if(out.begin(), out.end(),
+                                [](const std::string& line) {
+                                    return line.find("b.txt") != std::string::npos ||
+                                           line.find("c.txt") != std::string::npos;
+                                }),
+                  0)
+            << back.out;
+        EXPECT_EQ(dir.Read("a.txt"), "a.txt");
+        EXPECT_EQ(dir.Read("c.txt"), "c.txt");
+        if (last) {
+            EXPECT_EQ(out.back(), "Der neueste Durchgang ist aus dem Protokoll entfernt; ältere "
+                                  "bleiben zurückbenennbar.");
+            EXPECT_EQ(dir.Read("o_old.txt"), "older run");
+            // The older run is next.
+            const CliResult older = RunCli({"back", "--yes", "--last", dir.Path()});
+            EXPECT_EQ(older.exitCode, 0) << older.out;
+            EXPECT_EQ(dir.Read("old.txt"), "older run");
+        } else {
+            EXPECT_EQ(dir.Read("old.txt"), "older run");
+        }
+    }
+}
+
 // Pairs of later runs free and take names for the pairs of earlier ones, as the walk will.
 TEST(CliBack, DryRunFollowsTheWalkThroughSeveralRuns) {
     TempDir dir;
@@ -76,7 +138,8 @@ TEST(CliBack, DryRunFollowsTheWalkThroughSeveralRuns) {
     EXPECT_EQ(
         lines[2],
         R"({"line":3,"old":"y_x.txt","new":"x.txt","status":"würde zurückbenannt","error":null})");
-    EXPECT_EQ(lines[4], R"({"summary":true,"restored":2,"failed":0,"messages":[],"exit":0})");
+    EXPECT_EQ(lines[4],
+              R"({"summary":true,"restored":2,"failed":0,"notReached":0,"messages":[],"exit":0})");
     EXPECT_EQ(result.exitCode, 0);
 }
 
