@@ -188,6 +188,9 @@ int ClosingOf(const RenameBackResult& result, std::vector<std::string>& closing)
     case ProtocolOutcome::AppendFailed:
         closing.push_back(result.errorText);
         return kExitProtocol;
+    case ProtocolOutcome::Changed:
+        closing.push_back(std::string(kProtocolNotMoved) + std::string(kProtocolChanged));
+        return kExitProtocol;
     case ProtocolOutcome::Stopped:
         break;
     }

@@ -30,6 +30,11 @@ constexpr std::string_view kRenameBackLineStart =
     "°°°  Selvokari  >  > > > > >>> ZURÜCK-BENENNEN  AUSGEFÜHRT  >>  ";
 constexpr std::string_view kRenameBackLineEnd = "  ";
 constexpr mode_t kProtocolMode = 0644;
+// 64 MiB hold the pairs of about a million files.
+constexpr off_t kLargestProtocol = off_t{64} << 20;
+constexpr char kProtocolTooLarge[] =
+    "Das Protokoll ist größer als 64 MiB und wird nicht gelesen (kein Protokoll dieses "
+    "Programms wird so groß)";
 constexpr char kNotAFileStart[] = "Das Protokoll ";
 constexpr char kNotAFileEnd[] =
     " ist keine gewöhnliche Datei (sondern eine Verknüpfung, ein Ordner, eine Pipe oder ein "
@@ -192,8 +197,12 @@ Descriptor OpenOrCreateForAppend(const std::string& path, bool& created) {
     throw IoError(EAGAIN);
 }
 
-// Every line of an open protocol, read from its start.
+// Every line of an open protocol, read from its start; a protocol larger than any run
+// writes is refused before it fills the memory.
 std::vector<std::string> LinesOf(int fd) {
+    if (FileSize(fd) > kLargestProtocol) {
+        throw Failure(kProtocolTooLarge);
+    }
     std::string content;
     char buffer[64 * 1024];
     for (;;) {

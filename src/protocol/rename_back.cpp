@@ -42,6 +42,11 @@ PairRefusal RefusedPair(const std::string& current, const std::string& earlier) 
     if (!IsBareFileName(current) || !IsBareFileName(earlier)) {
         return PairRefusal::NotAFileName;
     }
+    // The protocol is the way back itself: no pair moves it (a loaded protocol that kept its
+    // name is recorded as an equal pair, which moves nothing).
+    if (current != earlier && (current == ProtocolFileName || earlier == ProtocolFileName)) {
+        return PairRefusal::NotAFileName;
+    }
     return PairRefusal::None;
 }
 
@@ -152,14 +157,19 @@ bool WalkRenameBack(const std::vector<std::string>& lines, const std::string& wo
     return true;
 }
 
-void CloseProtocol(const std::string& workingFolder, FileSystem& fs, Pacer& pacer, Clock& clock,
-                   RenameBackResult& result) {
+void CloseProtocol(const std::string& workingFolder, const std::vector<std::string>& walked,
+                   FileSystem& fs, Pacer& pacer, Clock& clock, RenameBackResult& result) {
     const std::string protocolPath = workingFolder + ProtocolFileName;
     // Held from the closing block to the move, so that the other program's next block goes
     // into a fresh protocol, not into the copy.
     std::optional<ProtocolLock> protocol;
     try {
         protocol.emplace(protocolPath);
+        if (ReadProtocolLines(*protocol) != walked) {
+            // A run of the other program came in meanwhile: it must stay undoable.
+            result.protocol = ProtocolOutcome::Changed;
+            return;
+        }
         RemoveRewritesCutShort(workingFolder, fs);
         AppendRenameBackBlock(*protocol, clock, fs);
     } catch (const Failure& failure) {
@@ -205,6 +215,6 @@ RenameBackResult RenameBack(const std::vector<std::string>& lines, const std::st
         fs.SyncFolder(Here(), workingFolder);
         return result;
     }
-    CloseProtocol(workingFolder, fs, pacer, clock, result);
+    CloseProtocol(workingFolder, lines, fs, pacer, clock, result);
     return result;
 }

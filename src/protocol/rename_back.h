@@ -50,7 +50,13 @@ enum class ProtocolOutcome {
     AllNamesTaken, // every copy name from n = 0 to n = 100 is taken; the file keeps its name
     RenameFailed,  // moving it to copyName failed; the file keeps its name
     Stopped,       // the walk was stopped part-way; the protocol was left as it is
+    Changed,       // the protocol no longer holds the lines walked (the other program wrote
+                   // to it meanwhile): it stays as it is, under its name
 };
+
+// Why a protocol that changed meanwhile was neither closed nor moved.
+inline constexpr std::string_view kProtocolChanged =
+    "das Protokoll wurde inzwischen von einem anderen Programm verändert";
 
 struct RenameBackResult {
     // Two lines per failed pair: the current name, then the name it was to get back.
@@ -73,7 +79,8 @@ bool IsBareFileName(const std::string& line);
 // Why a pair of protocol lines is never tried, if it is not.
 enum class PairRefusal {
     None,
-    NotAFileName, // a line names no file of the folder (IsBareFileName)
+    NotAFileName, // a line names no file of the folder (IsBareFileName), or the pair would
+                  // move the protocol itself
     Heading,      // a line is a heading line
 };
 PairRefusal RefusedPair(const std::string& current, const std::string& earlier);
@@ -94,9 +101,10 @@ bool WalkRenameBack(const std::vector<std::string>& lines, const std::string& wo
                     std::vector<std::string>& failures);
 
 // The end of RenameBack: the rename-back block appended, the first free copy name chosen
-// (one beep per taken one) and the protocol moved there, the folder synced.
-void CloseProtocol(const std::string& workingFolder, FileSystem& fs, Pacer& pacer, Clock& clock,
-                   RenameBackResult& result);
+// (one beep per taken one) and the protocol moved there, the folder synced; all of it holding
+// the protocol lock, and only while the protocol holds exactly `walked` (else: Changed).
+void CloseProtocol(const std::string& workingFolder, const std::vector<std::string>& walked,
+                   FileSystem& fs, Pacer& pacer, Clock& clock, RenameBackResult& result);
 
 // The copy name for number n: "Copy_" + n + "_Morvelan.KQ" + date, where every '/' of the
 // date (some short date formats hold one) becomes '-'.

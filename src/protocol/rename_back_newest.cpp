@@ -141,7 +141,7 @@ NewestRunResult RenameBackNewestRun(const std::vector<std::string>& lines,
     if (!NewestRun(kept, left) && result.back.protocol != ProtocolOutcome::Stopped) {
         // No run is left to undo: closed and moved aside like after a full rename back.
         result.closed = true;
-        CloseProtocol(workingFolder, fs, pacer, clock, result.back);
+        CloseProtocol(workingFolder, lines, fs, pacer, clock, result.back);
         return result;
     }
     try {

@@ -443,4 +443,22 @@ TEST(ProtocolFile, AnAppendWaitsForTheLockAndFollowsTheName) {
     }
 }
 
+// A protocol larger than any run writes (a file put in its place, say) is refused before a
+// byte of it is read into memory.
+TEST(ProtocolFile, AProtocolBeyond64MiBIsRefusedUnread) {
+    TempDir dir;
+    dir.Touch(ProtocolFileName, "a\r\nb\r\n");
+    ASSERT_EQ(::truncate((dir / ProtocolFileName).c_str(), (off_t{64} << 20) + 1), 0);
+    try {
+        ReadProtocolLines(dir / ProtocolFileName);
+        ADD_FAILURE() << "read";
+    } catch (const Failure& failure) {
+        EXPECT_NE(std::string(failure.what()).find("64 MiB"), std::string::npos);
+    }
+    ASSERT_EQ(::truncate((dir / ProtocolFileName).c_str(), off_t{64} << 20), 0);
+    const auto lines = ReadProtocolLines(dir / ProtocolFileName); // 64 MiB are read
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "b");
+}
+
 } // namespace

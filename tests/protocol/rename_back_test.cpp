@@ -224,7 +224,7 @@ TEST_F(RenameBackTest, TheFirstFreeCopyNameIsChosenAndEveryTakenOnePassedOverBee
             folder.Touch(ProtocolCopyName(n, clock.ShortDate()), "taken");
         }
 
-        const auto result = RenameBack({}, folder.Path(), fs, beeps, clock, progress);
+        const auto result = RenameBack({"P"}, folder.Path(), fs, beeps, clock, progress);
 
         EXPECT_EQ(beeps.beeps, c.expectedBeeps);
         for (int n : c.taken) {
@@ -294,7 +294,7 @@ TEST_F(RenameBackTest, LinesThatNameNoFileOfTheFolderAreReportedAndNeverTried) {
         dir.Touch("other/x", "outside");
         dir.Touch("work/y", "inside");
         dir.Touch("work/sub/z", "below");
-        dir.Touch(std::string("work/") + ProtocolFileName);
+        dir.Touch(std::string("work/") + ProtocolFileName, c.earlier + "\r\n" + c.current + "\r\n");
         fs.renames.clear();
 
         const auto result = RenameBack({c.earlier, c.current}, work, fs, pacer, clock, progress);
@@ -439,6 +439,42 @@ TEST_F(RenameBackTest, TheFolderIsSyncedOnceAfterTheLastRename) {
 
     EXPECT_EQ(recorder.renames, 3); // two files and the protocol
     EXPECT_EQ(recorder.syncedFolders, std::vector<std::string>{dir.Path()});
+}
+
+// A hand-edited pair naming the protocol is never tried: the protocol is the way back.
+TEST_F(RenameBackTest, APairNamingTheProtocolNeverMovesIt) {
+    dir.Touch("x.txt", "file");
+    Record({"a.txt", "x.txt"});
+    const FolderHandle folder(fs, dir.Path());
+    FolderListing listing(fs, folder);
+    EXPECT_FALSE(GiveNameBack(fs, folder, listing, ProtocolFileName, "stolen.txt"));
+    EXPECT_FALSE(GiveNameBack(fs, folder, listing, "x.txt", ProtocolFileName));
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"x.txt", ProtocolFileName}));
+    EXPECT_EQ(RefusedPair(ProtocolFileName, "stolen.txt"), PairRefusal::NotAFileName);
+    EXPECT_EQ(RefusedPair(ProtocolFileName, ProtocolFileName), PairRefusal::None);
+}
+
+// A block the other program appends while the walk runs keeps its files undoable: the
+// protocol is neither closed nor moved aside, and still holds that block.
+TEST_F(RenameBackTest, AProtocolThatGrowsDuringTheWalkStaysUnderItsName) {
+    dir.Touch("x1.txt", "first");
+    dir.Touch("y1.txt", "second");
+    const auto lines = Record({"a.txt", "x1.txt"});
+    pacer.onEvents = [this] {
+        if (pacer.eventRounds == 1) {
+            WriteRenameProtocol(dir.Path(), {"b.txt", "y1.txt"}, clock);
+        }
+    };
+
+    const auto result = Run(lines);
+
+    EXPECT_EQ(result.protocol, ProtocolOutcome::Changed);
+    EXPECT_EQ(dir.Read("a.txt"), "first");
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"a.txt", "y1.txt", ProtocolFileName}));
+    const auto now = ReadProtocolLines(dir / ProtocolFileName);
+    ASSERT_EQ(now.size(), 8u);
+    EXPECT_EQ(now[6], "b.txt");
+    EXPECT_EQ(now[7], "y1.txt");
 }
 
 // What a run or a rename back killed between two of its calls leaves under a pair's names

@@ -44,6 +44,11 @@ constexpr char kNothingPrinted[] =
 constexpr char kPage[] = " Seite";
 constexpr char kPages[] = " Seiten";
 
+// ZURÜCK-BENENNEN on a page that no longer shows the protocol as it is.
+constexpr char kPageOutdated[] =
+    " Das Protokoll wurde inzwischen verändert (von einem anderen Programm). \n\r\n\r Es wird "
+    "neu angezeigt; prüfen Sie es und wählen Sie dann erneut ZURÜCK-BENENNEN. ";
+
 constexpr char kRenameBackQuestion[] =
     " Die Dateinamen können nur zurückbenannt werden \n\r\n\r wenn das  Protokoll  vollständig "
     "ist. Legen Sie   \n\r\n\r für wichtige Daten eine Kopie an.    \n\r\n\r         MÖCHTEN "
@@ -136,6 +141,15 @@ void TForm1::Button9Click() {
     hidden.Hide({Button5, Button6, Button7, Button8, Button9});
     // The walk lets events through; work on a copy of the lines and the folder of now.
     const std::vector<std::string> lines = ListBox2->model()->Lines();
+    const std::string path = ProtocolPath(openDialog.SelectedPath);
+    if (IsFile(fs, Here(), path) && ReadProtocolLines(path) != lines) {
+        // What the user saw is not what would be renamed back and moved aside.
+        hidden.Restore();
+        dialogs.Message(BoxKind::Information, Utf8(kPageOutdated), BoxButtons::Ok);
+        ListBox2->Clear();
+        ListBox2->SetLines(ReadProtocolLines(path));
+        return;
+    }
     const std::string folder = fs.CurrentFolder();
     ProgressBarProgress progress(ProgressBar1);
 
@@ -161,6 +175,9 @@ void TForm1::Button9Click() {
     case ProtocolOutcome::AppendFailed:
     case ProtocolOutcome::Stopped:
         closing += Utf8(kProtocolNotMoved) + Utf8(IoErrorText(result.errorNumber));
+        break;
+    case ProtocolOutcome::Changed:
+        closing += Utf8(kProtocolNotMoved) + Utf8(kProtocolChanged);
         break;
     }
     dialogs.Message(BoxKind::Plain, closing, BoxButtons::Ok);

@@ -469,6 +469,33 @@ TEST_F(ProtocolPageTest, RenameBackAfterDeletingTheProtocolRenamesButReportsTheI
     EXPECT_EQ(PageLines(), lines);
 }
 
+// The command line shares the protocol: a run it appends after the page was shown is not
+// renamed back unseen, nor moved aside with the rest. The page says so and shows the
+// protocol afresh; a second ZURÜCK-BENENNEN then works on what is shown.
+TEST_F(ProtocolPageTest, AProtocolThatGrewSinceThePageWasShownIsShownAfreshFirst) {
+    dir.Touch("x1.txt", "first");
+    Record({"a.txt", "x1.txt"});
+    form->Button6->click();
+    dir.Touch("y1.txt", "second");
+    WriteRenameProtocol(dir.Path(), {"b.txt", "y1.txt"}, clock); // as morvelan-cli would
+    const auto grown = ReadProtocolLines(dir / ProtocolFileName);
+
+    form->Button9->click();
+
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"x1.txt", "y1.txt", ProtocolFileName}));
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[1].kind, BoxKind::Information);
+    EXPECT_TRUE(dialogs.boxes[1].text.contains(QStringLiteral("neu angezeigt")));
+    EXPECT_EQ(PageLines(), grown);
+    EXPECT_TRUE(PageCommandsShown());
+
+    form->Button9->click();
+
+    EXPECT_EQ(dir.Read("a.txt"), "first");
+    EXPECT_EQ(dir.Read("b.txt"), "second");
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"a.txt", "b.txt", kCopy0}));
+}
+
 TEST_F(ProtocolPageTest, AProtocolThatIsNoPlainFileIsNeitherReadNorUsedForRenamingBack) {
     const std::string notAFile = "Das Protokoll " + (dir / ProtocolFileName) +
                                  " ist keine gewöhnliche Datei (sondern eine Verknüpfung, ein "
