@@ -251,14 +251,20 @@ class Run {
         return Check::Authentic;
     }
 
-    // The fetched program takes the running program's name. The path is never without a
-    // file: the old file gets its second name first, then the new one replaces it in one
-    // step. Where hard links are refused, the old file is renamed aside instead, and taken
-    // back when the new one cannot take its place.
+    // The fetched program takes the running program's name. It is on the disk, with the
+    // old program's permissions, before anything is renamed, so that a power cut cannot
+    // leave an empty program under the name. The path is never without a file: the old file
+    // gets its second name first, then the new one replaces it in one step. Where hard links
+    // are refused, the old file is renamed aside instead, and taken back when the new one
+    // cannot take its place.
     Placement PutInPlace() {
         const std::string& program = target_.programPath;
-        if (const int err = files_.TakeModeAndSync(fetched_, program); err != 0) {
-            Log("cannot prepare the new program:", QString::fromLocal8Bit(strerror(err)));
+        int prepared = files_.TakeMode(fetched_, program);
+        if (prepared == 0) {
+            prepared = files_.SyncFile(fetched_);
+        }
+        if (prepared != 0) {
+            Log("cannot prepare the new program:", QString::fromLocal8Bit(strerror(prepared)));
             return Placement::Failed;
         }
         if (files_.HardLink(program, previous_) == 0) {

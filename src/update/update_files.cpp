@@ -67,7 +67,7 @@ int UpdateFiles::WriteWhole(const std::string& path, std::string_view content) {
     return written != 0 ? written : closed;
 }
 
-int UpdateFiles::TakeModeAndSync(const std::string& path, const std::string& model) {
+int UpdateFiles::TakeMode(const std::string& path, const std::string& model) {
     struct stat st {};
     if (::stat(model.c_str(), &st) != 0) {
         return errno;
@@ -77,9 +77,18 @@ int UpdateFiles::TakeModeAndSync(const std::string& path, const std::string& mod
         return errno;
     }
     const int changed = ErrorOf(::fchmod(fd, st.st_mode & kPermissionBits));
+    ::close(fd);
+    return changed;
+}
+
+int UpdateFiles::SyncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
     const int synced = ErrorOf(::fsync(fd));
     ::close(fd);
-    return changed != 0 ? changed : synced;
+    return synced;
 }
 
 int UpdateFiles::MakeExecutable(const std::string& path) {

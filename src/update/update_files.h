@@ -22,8 +22,10 @@ class UpdateFiles {
     virtual int SyncAndClose(int fd);
     // Writes a small file whole, replacing one of the same name.
     virtual int WriteWhole(const std::string& path, std::string_view content);
-    // Gives `path` the permission bits of `model` and writes it through to the disk.
-    virtual int TakeModeAndSync(const std::string& path, const std::string& model);
+    // Gives `path` the permission bits of `model`.
+    virtual int TakeMode(const std::string& path, const std::string& model);
+    // Writes a file's content and permission bits through to the disk.
+    virtual int SyncFile(const std::string& path);
     // Adds the execute bit for the owner.
     virtual int MakeExecutable(const std::string& path);
     // A second name for a file; fails when `to` exists.

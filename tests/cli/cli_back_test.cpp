@@ -283,4 +283,28 @@ TEST_F(InterruptedCli, CtrlCStopsABackAndASecondBackRestoresTheRest) {
     ExpectAllRestored();
 }
 
+// A pair that failed stays in the protocol when the back is stopped: once its file is back
+// under the new name, the next back gives it its old name.
+TEST_F(InterruptedCli, CtrlCStopsABackAndAFailedPairStaysForTheNextBack) {
+    ASSERT_EQ(RunCli({"rename", "--yes", "--prefix", "r_", "--all", "."}, dir.Path()).exitCode, 0);
+    const int away = kFiles - 1; // the walk starts with it
+    Move(dir, NewName(away), "weg");
+
+    CliProcess back({"back", "--yes", "."}, dir.Path());
+    ASSERT_TRUE(WaitFor(KillChildOldName(away - 1), back.Pid())) << "ended before the second";
+    ::kill(back.Pid(), SIGINT);
+    const CliResult stopped = back.Finish();
+    ASSERT_EQ(stopped.exitCode, 3) << stopped.err;
+    const int restored = Count("file_");
+    ASSERT_LT(restored, kFiles - 1) << "not stopped part-way";
+    // The pairs given back have left the protocol; the failed one is still there.
+    EXPECT_EQ(ReadProtocolLines(dir / ProtocolFileName).size(), 2u + 2u * (kFiles - restored));
+
+    Move(dir, "weg", NewName(away));
+    const CliResult rest = RunCli({"back", "--yes", dir.Path()});
+
+    EXPECT_EQ(rest.exitCode, 0) << rest.err;
+    ExpectAllRestored();
+}
+
 } // namespace

@@ -2,9 +2,14 @@
 // back, and replacing the protocol in one step.
 #include "protocol/rename_back_newest.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "platform/failure.h"
 #include "protocol/protocol_file.h"
+#include "support/failing_writes.h"
 #include "support/fixed_clock.h"
 #include "support/temp_dir.h"
 
@@ -61,6 +66,83 @@ TEST(NewestRun, ReplacesTheProtocolKeepingWhatWasAppendedSince) {
     // A protocol that no longer begins with the lines read is left alone.
     EXPECT_THROW(ReplaceProtocolLines(dir.Path(), read, {}, SystemFileSystem()), Failure);
     EXPECT_EQ(ReadProtocolLines(dir / ProtocolFileName).front(), "x");
+}
+
+// The new protocol is on disk before it takes the old one's place, and its name is made
+// durable after: otherwise a power cut can leave an empty protocol, or bring the old one back
+// with pairs already given back. A sync that fails leaves the old protocol as it was; one the
+// file system does not offer is skipped.
+TEST(NewestRun, TheRewriteIsOnDiskBeforeItReplacesTheProtocol) {
+    struct Case {
+        const char* label;
+        int syncFile;
+        std::vector<std::string> events;
+        int thrown; // 0: replaced
+    };
+    const Case cases[] = {
+        {"synced", 0, {"write", "sync file", "replace", "sync folder"}, 0},
+        {"file sync not offered", EINVAL, {"write", "sync file", "replace", "sync folder"}, 0},
+        {"file sync fails", EIO, {"write", "sync file"}, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        FixedClock clock;
+        WriteRenameProtocol(dir.Path(), {"a", "b"}, clock);
+        const std::string before = dir.Read(ProtocolFileName);
+        FailingWrites recorder;
+        recorder.syncFileAnswer = c.syncFile;
+        int thrown = 0;
+        try {
+            ReplaceProtocolLines(dir.Path(), ReadProtocolLines(dir / ProtocolFileName), {"x"},
+                                 recorder);
+        } catch (const IoError& e) {
+            thrown = e.ErrorNumber();
+        }
+        EXPECT_EQ(thrown, c.thrown);
+        EXPECT_EQ(recorder.events, c.events);
+        EXPECT_EQ(dir.Read(ProtocolFileName), c.thrown == 0 ? "x\r\n" : before);
+        EXPECT_EQ(dir.Names(), std::set<std::string>{ProtocolFileName});
+        if (c.thrown == 0) {
+            EXPECT_EQ(recorder.syncedFolders, std::vector<std::string>{dir.Path()});
+        }
+    }
+}
+
+// A link found under the rewrite's fresh name is never written through: what it leads to,
+// someone's file or a name nobody has taken, stays as it was, and the protocol stays a plain
+// file.
+TEST(NewestRun, TheRewriteNeverWritesThroughALinkUnderItsFreshName) {
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling link" : "link to a file");
+        TempDir dir;
+        TempDir elsewhere;
+        if (!dangling) {
+            elsewhere.Touch("target", "someone's file");
+        }
+        FixedClock clock;
+        WriteRenameProtocol(dir.Path(), {"a", "b"}, clock);
+        const std::string before = dir.Read(ProtocolFileName);
+        const std::string fresh = kProtocolRewritePrefix + std::to_string(::getpid());
+        ASSERT_EQ(::symlink((elsewhere / "target").c_str(), (dir / fresh).c_str()), 0);
+
+        try {
+            ReplaceProtocolLines(dir.Path(), ReadProtocolLines(dir / ProtocolFileName), {"x"},
+                                 SystemFileSystem());
+        } catch (const Failure&) {
+        }
+
+        if (dangling) {
+            EXPECT_FALSE(elsewhere.Has("target"));
+        } else {
+            EXPECT_EQ(elsewhere.Read("target"), "someone's file");
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat((dir / ProtocolFileName).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        const std::string after = dir.Read(ProtocolFileName);
+        EXPECT_TRUE(after == before || after == "x\r\n") << after;
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The real file system, except that writes stop after a budget of bytes and then fail the
-// way a full disk does; syncs can be answered with an error instead. Writes, syncs and
-// renames are logged in order.
+// way a full disk does; syncs can be answered with an error instead. Writes, syncs, renames
+// and replacements are logged in order.
 #pragma once
 
 #include <cerrno>
@@ -21,6 +21,12 @@ class FailingWrites : public ForwardingFileSystem {
         ++renames;
         events.emplace_back("rename");
         return ForwardingFileSystem::RenameWithNoReplaceFlag(folder, from, to);
+    }
+    // The plain rename that puts a rewritten file over the old one.
+    int RenameReplacing(const FolderHandle& folder, const std::string& from,
+                        const std::string& to) override {
+        events.emplace_back("replace");
+        return ForwardingFileSystem::RenameReplacing(folder, from, to);
     }
     // Writes at most what is left of the budget; with nothing left, fails.
     ssize_t WriteSome(int fd, const void* data, std::size_t size) override {
@@ -49,7 +55,7 @@ class FailingWrites : public ForwardingFileSystem {
 
     int renames = 0;
     std::vector<std::string> syncedFolders;
-    // "write", "sync file", "sync folder", "rename", as they came.
+    // "write", "sync file", "sync folder", "rename", "replace", as they came.
     std::vector<std::string> events;
     // Non-zero: the error every sync of that kind answers.
     int syncFileAnswer = 0;

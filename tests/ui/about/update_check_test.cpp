@@ -76,6 +76,41 @@ class NoLinkFiles : public UpdateFiles {
   public:
     int HardLink(const std::string&, const std::string&) override { return EPERM; }
 };
+
+// Logs the calls that put the fetched program in place, with bare names, as they come;
+// hard links may be refused, and the file sync may fail.
+class RecordingFiles : public UpdateFiles {
+  public:
+    RecordingFiles(bool linksRefused, int syncAnswer)
+        : linksRefused_(linksRefused), syncAnswer_(syncAnswer) {}
+    int SyncFile(const std::string& path) override {
+        steps.push_back("sync " + Bare(path));
+        return syncAnswer_ != 0 ? syncAnswer_ : UpdateFiles::SyncFile(path);
+    }
+    int HardLink(const std::string& from, const std::string& to) override {
+        steps.push_back("link " + Bare(from) + " " + Bare(to));
+        return linksRefused_ ? EPERM : UpdateFiles::HardLink(from, to);
+    }
+    int RenameOver(const std::string& from, const std::string& to) override {
+        steps.push_back("rename over " + Bare(from) + " " + Bare(to));
+        return UpdateFiles::RenameOver(from, to);
+    }
+    int RenameNoReplace(const std::string& from, const std::string& to) override {
+        steps.push_back("rename " + Bare(from) + " " + Bare(to));
+        return UpdateFiles::RenameNoReplace(from, to);
+    }
+    int SyncFolder(const std::string& folder) override {
+        steps.emplace_back("sync folder");
+        return UpdateFiles::SyncFolder(folder);
+    }
+
+    std::vector<std::string> steps;
+
+  private:
+    static std::string Bare(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+    bool linksRefused_;
+    int syncAnswer_;
+};
 } // namespace
 
 using UpdateCheck = UpdateCheckFixture;
@@ -295,6 +330,52 @@ TEST_F(UpdateCheck, GoodUpdateReplacesTheProgram) {
         // Put back the old program for the next round.
         dir.Touch(kProgramName, kOldProgram);
         pacer.pausedMs = 0;
+    }
+}
+
+// The fetched program is on the disk before it takes the running program's name, and that
+// name is made durable after; when the sync fails, the old program stays.
+TEST_F(UpdateCheck, TheNewProgramIsSyncedBeforeItTakesTheProgramsName) {
+    const std::string fetched = Fetched();
+    const std::string previous = Previous();
+    const std::string name = kProgramName;
+    struct Case {
+        const char* label;
+        bool linksRefused;
+        int syncAnswer;
+        std::vector<std::string> steps;
+    };
+    const Case cases[] = {
+        {"second name",
+         false,
+         0,
+         {"sync " + fetched, "link " + name + " " + previous, "rename over " + fetched + " " + name,
+          "sync folder"}},
+        {"renamed aside",
+         true,
+         0,
+         {"sync " + fetched, "link " + name + " " + previous, "rename " + name + " " + previous,
+          "rename " + fetched + " " + name, "sync folder"}},
+        {"sync fails", false, EIO, {"sync " + fetched}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        RecordingFiles recording(c.linksRefused, c.syncAnswer);
+        files = &recording;
+        PublishRelease();
+        dialogs.boxes.clear();
+
+        RunCheck();
+
+        EXPECT_EQ(recording.steps, c.steps);
+        ASSERT_EQ(dialogs.Texts().size(), 3u);
+        EXPECT_EQ(dialogs.boxes[2].text, c.syncAnswer == 0 ? M7 : M10);
+        EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
+        EXPECT_EQ(dir.Read(kProgramName), c.syncAnswer == 0 ? kNewProgram : kOldProgram);
+        EXPECT_EQ(ModeOf(kProgramName), kProgramMode);
+        // Put back the old program for the next round.
+        dir.Touch(kProgramName, kOldProgram);
+        ::chmod(program.c_str(), kProgramMode);
     }
 }
 
