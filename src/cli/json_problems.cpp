@@ -48,6 +48,11 @@ std::string JsonProblem(const TestProblem& problem) {
                            .Bool("in_new", lineBreak.InNewName);
                    },
                    [&](const problem::Nul&) { object.Text(kKind, "nul"); },
+                   [&](const problem::ProtocolLineName& like) {
+                       object.Text(kKind, "protocol_line")
+                           .Bool("in_old", like.InOldName)
+                           .Bool("in_new", like.InNewName);
+                   },
                    [&](const problem::DuplicateName& pair) {
                        object.Text(kKind, "duplicate")
                            .Raw("rows", Pair(pair.Row, pair.OtherRow))

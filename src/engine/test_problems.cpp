@@ -40,6 +40,7 @@ std::string ProblemMessage(const TestProblem& problem) {
             [](const problem::NameTooLong& tooLong) { return NameTooLongMessage(tooLong.Limit); },
             [](const problem::LineBreak&) { return std::string(kLineBreakMessage); },
             [](const problem::Nul&) { return std::string(kNulMessage); },
+            [](const problem::ProtocolLineName&) { return std::string(kProtocolLineMessage); },
             [](const problem::DuplicateName&) { return std::string(kDuplicateMessage); },
             [](const problem::MoreDuplicateNames& more) {
                 return DuplicateClosingLine(more.Pairs);

@@ -59,6 +59,14 @@ struct Nul {
     bool operator==(const Nul&) const = default;
 };
 
+// The old or the new name would read as one of the protocol's own lines (a heading, say), so
+// that a rename back could not tell it from one; the file is left as it is.
+struct ProtocolLineName {
+    bool InOldName;
+    bool InNewName;
+    bool operator==(const ProtocolLineName&) const = default;
+};
+
 // The new names in rows Row and OtherRow of the name list are equal once a-z are folded.
 // The problem's file is the one of Row; OtherFile() is the other one.
 struct DuplicateName {
@@ -82,7 +90,7 @@ struct MoreDuplicateNames {
 using ProblemDetail =
     std::variant<problem::TooFewFillCharacters, problem::NameTooShort, problem::SearchWordTooLong,
                  problem::NameExists, problem::NameTooLong, problem::LineBreak, problem::Nul,
-                 problem::DuplicateName, problem::MoreDuplicateNames>;
+                 problem::ProtocolLineName, problem::DuplicateName, problem::MoreDuplicateNames>;
 
 struct TestProblem {
     // The file (index into the loaded files); none when the problem concerns the run.

@@ -8,6 +8,7 @@
 #include "engine/build_new_name.h"
 #include "engine/duplicate_scan.h"
 #include "engine/numbering.h"
+#include "engine/protocol_lines.h"
 #include "engine/protocol_name.h"
 #include "platform/file_system.h"
 #include "platform/name_codec.h"
@@ -208,6 +209,12 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
         const bool newLineBreak = HasLineBreak(bareBytes);
         if (oldLineBreak || newLineBreak) {
             problems.Add(i, problem::LineBreak{oldLineBreak, newLineBreak});
+            result.Excluded[i] = true;
+        }
+        const bool oldLikeLine = IsHeadingLine(oldBytes);
+        const bool newLikeLine = IsHeadingLine(bareBytes);
+        if (oldLikeLine || newLikeLine) {
+            problems.Add(i, problem::ProtocolLineName{oldLikeLine, newLikeLine});
             result.Excluded[i] = true;
         }
         if (HasNul(bareBytes)) {

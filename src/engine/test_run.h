@@ -21,6 +21,9 @@ inline constexpr std::string_view kLineBreakMessage = "  Zeilenumbruch im Namen 
 // The system reads a name only up to a NUL (a pasted text can hold one), so a new name
 // holding NUL would name another file; such a file is reported and left as it is.
 inline constexpr std::string_view kNulMessage = "  Nullzeichen im Namen ";
+// A name that reads as one of the protocol's own lines (a block's heading, say) would be
+// taken for one by the rename back, so such a file is reported and left as it is.
+inline constexpr std::string_view kProtocolLineMessage = "  Name wie eine Protokollzeile ";
 // A new name longer than the folder's file system takes (counted in bytes, so an umlaut
 // counts twice): "  Name zu lang (max. " + the limit + " Byte) ", after the old name.
 inline constexpr std::string_view kNameTooLongStart = "  Name zu lang (max. ";

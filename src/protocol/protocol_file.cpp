@@ -19,16 +19,6 @@
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-constexpr std::string_view kHeadingStart = "°°°  Protokoll  >  > > > > >>> ERSTELLT AM ";
-constexpr std::string_view kHeadingTime = " UHRZEIT ";
-// Second line of every rename block (61 characters, two blanks at the end).
-constexpr std::string_view kSignatureLine =
-    "°°°  Selvokari  Dateinamen-Editor  Morvelan  >>>  UMBENANNT  ";
-// Second line of a rename-back block: start, the protocol's name, end (77 characters, two
-// blanks at the end).
-constexpr std::string_view kRenameBackLineStart =
-    "°°°  Selvokari  >  > > > > >>> ZURÜCK-BENENNEN  AUSGEFÜHRT  >>  ";
-constexpr std::string_view kRenameBackLineEnd = "  ";
 constexpr mode_t kProtocolMode = 0644;
 // 64 MiB hold the pairs of about a million files.
 constexpr off_t kLargestProtocol = off_t{64} << 20;
@@ -139,7 +129,14 @@ void ThrowUnlessSynced(int error) {
 // length before the append, so it never ends in a partial line, and the failure is thrown.
 void AppendAllOrNothing(FileSystem& fs, int fd, const std::string& block) {
     const off_t before = FileSize(fd);
+    // A block a crash tore off mid-line is ended first, so the new heading is a line of its
+    // own again.
+    char last = '\n';
+    const bool torn = before > 0 && ::pread(fd, &last, 1, before - 1) == 1 && last != '\n';
     try {
+        if (torn) {
+            WriteAll(fs, fd, kLineEnd);
+        }
         WriteAll(fs, fd, block);
         ThrowUnlessSynced(fs.SyncFile(fd));
     } catch (const IoError&) {
@@ -173,16 +170,19 @@ Descriptor OpenOrCreateForAppend(const std::string& path, bool& created) {
         std::optional<Descriptor> fd;
         try {
             created = false;
-            fd.emplace(OpenProtocol(path, O_WRONLY | O_APPEND));
+            // Read too, to see whether the last block ends its last line.
+            fd.emplace(OpenProtocol(path, O_RDWR | O_APPEND));
         } catch (const IoError& error) {
-            if (error.ErrorNumber() != ENOENT) {
+            if (error.ErrorNumber() == EACCES) {
+                fd.emplace(OpenProtocol(path, O_WRONLY | O_APPEND));
+            } else if (error.ErrorNumber() != ENOENT) {
                 throw;
             }
         }
         if (!fd) {
             try {
                 created = true;
-                fd.emplace(OpenProtocol(path, O_WRONLY | O_APPEND | O_CREAT | O_EXCL));
+                fd.emplace(OpenProtocol(path, O_RDWR | O_APPEND | O_CREAT | O_EXCL));
             } catch (const IoError& error) {
                 if (error.ErrorNumber() != EEXIST) {
                     throw; // EEXIST: someone created it in between; append to theirs
@@ -246,39 +246,6 @@ void RemoveCreated(const std::string& path, const Descriptor& fd) {
         ::unlink(path.c_str());
     }
 }
-
-// Second line of a rename-back block.
-std::string RenameBackLine() {
-    std::string line(kRenameBackLineStart);
-    line += ProtocolFileName;
-    line += kRenameBackLineEnd;
-    return line;
-}
-
-// The literal lines of our own, written in UTF-8 or, as older protocols hold them, in the
-// one-byte code page Windows-1252 (every character of these literals is below U+0100).
-struct ProtocolLineForms {
-    std::string headingStart;
-    std::string signature;
-    std::string renameBack;
-
-    static ProtocolLineForms Utf8() {
-        return {std::string(kHeadingStart), std::string(kSignatureLine), RenameBackLine()};
-    }
-    static ProtocolLineForms SingleBytes() {
-        return {Latin1(kHeadingStart), Latin1(kSignatureLine), Latin1(RenameBackLine())};
-    }
-
-  private:
-    // Text of characters below U+0100 as one byte per character.
-    static std::string Latin1(std::string_view utf8) {
-        std::string bytes;
-        for (const char32_t c : U32(utf8)) {
-            bytes.push_back(static_cast<char>(c));
-        }
-        return bytes;
-    }
-};
 
 } // namespace
 
@@ -380,20 +347,6 @@ void RefuseProtocolThatIsNoFile(const std::string& protocolPath) {
     if (::lstat(protocolPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
         throw ProtocolNotAFile(protocolPath);
     }
-}
-
-bool IsHeadingLine(const std::string& line) {
-    static const std::vector<ProtocolLineForms> forms = {ProtocolLineForms::Utf8(),
-                                                         ProtocolLineForms::SingleBytes()};
-    for (const ProtocolLineForms& form : forms) {
-        // A heading whose line was torn and continued by the next block's heading holds
-        // that heading's text further on; either way no file may get it as its name.
-        if (line.find(form.headingStart) != std::string::npos || line == form.signature ||
-            line == form.renameBack) {
-            return true;
-        }
-    }
-    return false;
 }
 
 ProtocolNotAFile::ProtocolNotAFile(const std::string& path)

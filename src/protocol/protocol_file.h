@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/protocol_lines.h"
 #include "engine/protocol_name.h"
 #include "platform/failure.h"
 #include "platform/file_system.h"
@@ -78,9 +79,3 @@ void AppendRenameBackBlock(const ProtocolLock& protocol, Clock& clock,
 // Throws ProtocolNotAFile when an entry other than a plain file has this path; a missing
 // entry and a plain file pass.
 void RefuseProtocolThatIsNoFile(const std::string& protocolPath);
-
-// True for a line of our own, in UTF-8 or in the one-byte code page older protocols hold:
-// a heading (its text up to the date; also further on in a line, where a torn line was
-// continued by the next block's heading), the signature line or the rename-back line,
-// each whole. A file name that merely starts with "°°°" is no such line.
-bool IsHeadingLine(const std::string& line);

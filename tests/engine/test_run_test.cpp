@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 
 #include "platform/failure.h"
 #include "platform/file_system.h"
+#include "platform/name_codec.h"
 #include "support/forwarding_file_system.h"
 #include "support/temp_dir.h"
 
@@ -40,6 +42,8 @@ void PrintTo(const TestProblem& problem, std::ostream* out) {
                 *out << ", line break old " << what.InOldName << " new " << what.InNewName;
             } else if constexpr (std::is_same_v<What, problem::Nul>) {
                 *out << ", NUL";
+            } else if constexpr (std::is_same_v<What, problem::ProtocolLineName>) {
+                *out << ", protocol line old " << what.InOldName << " new " << what.InNewName;
             } else if constexpr (std::is_same_v<What, problem::DuplicateName>) {
                 *out << ", duplicate rows " << what.Row << "/" << what.OtherRow;
             } else {
@@ -497,6 +501,45 @@ TEST(TestRun, LineBreakProblemTellsWhichNameHoldsIt) {
         EXPECT_EQ(result.ErrorLines,
                   (std::vector<std::string>{c.name, "  Zeilenumbruch im Namen "}));
         EXPECT_EQ(result.Excluded, std::vector<bool>{true});
+    }
+}
+
+// A name that reads as one of the protocol's own lines would be taken for one by the rename
+// back: such a file is reported and left as it is. A name that merely holds such a text
+// after other characters is a name like any other.
+TEST(TestRun, ANameThatReadsAsAProtocolLineIsReportedAndLeftAlone) {
+    const std::string heading = "\xC2\xB0\xC2\xB0\xC2\xB0  Protokoll  >  > > > > >>> ERSTELLT AM ";
+    const std::string signature =
+        "\xC2\xB0\xC2\xB0\xC2\xB0  Selvokari  Dateinamen-Editor  Morvelan  >>>  UMBENANNT  ";
+    struct Case {
+        const char* label;
+        std::string name;
+        std::u32string prefix;
+        std::optional<problem::ProtocolLineName> expected;
+    };
+    const Case cases[] = {
+        {"a prefix makes a heading", "1.jpg", U32(heading), problem::ProtocolLineName{false, true}},
+        {"the old name is the signature line", signature, U"X",
+         problem::ProtocolLineName{true, false}},
+        {"a heading's text after other characters is a name", "X_" + heading + "1.jpg", U"Y",
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        PlannedRun run;
+        run.options.PrefixEnabled = true;
+        run.options.PrefixText = c.prefix;
+        run.names = {c.name};
+        const TestRunResult result = run.Plan();
+        if (c.expected) {
+            EXPECT_EQ(result.Problems, (std::vector<TestProblem>{{0, *c.expected}}));
+            EXPECT_EQ(result.ErrorLines,
+                      (std::vector<std::string>{c.name, "  Name wie eine Protokollzeile "}));
+            EXPECT_EQ(result.Excluded, std::vector<bool>{true});
+        } else {
+            EXPECT_TRUE(result.Problems.empty());
+            EXPECT_EQ(result.Excluded, std::vector<bool>{false});
+        }
     }
 }
 

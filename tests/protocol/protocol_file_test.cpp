@@ -400,6 +400,10 @@ TEST(ProtocolFile, OwnLinesAreKnownByTheirWholeFormsInEitherEncoding) {
              golden[1].substr(0, golden[1].size() - 1), // one blank short
              golden[1] + "x",
              renameBack[1] + ".bak",
+             // A heading's text after other characters: a name that holds it, e.g. after a
+             // prefix.
+             "X_" + golden[0],
+             "IMG_0001" + golden[0],
          }) {
         EXPECT_FALSE(IsHeadingLine(name)) << name;
     }
@@ -459,6 +463,16 @@ TEST(ProtocolFile, AProtocolBeyond64MiBIsRefusedUnread) {
     const auto lines = ReadProtocolLines(dir / ProtocolFileName); // 64 MiB are read
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[1], "b");
+}
+
+// A block a crash tore off in the middle of a line is ended before the next block, so that
+// block's heading is a line of its own and the rename back finds it.
+TEST(ProtocolFile, AfterATornLineTheNextBlockStartsOnALineOfItsOwn) {
+    TempDir dir;
+    FixedClock clock;
+    dir.Touch(ProtocolFileName, "a.jpg\r\nb.j");
+    WriteRenameProtocol(dir.Path(), kGoldenRows, clock);
+    EXPECT_EQ(dir.Read(ProtocolFileName), "a.jpg\r\nb.j\r\n" + kGoldenBlock);
 }
 
 } // namespace

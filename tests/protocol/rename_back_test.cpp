@@ -385,6 +385,8 @@ TEST_F(RenameBackTest, NamesThatStartWithTheMarkGoBack) {
         {"the one-byte mark", "\xB0\xB0\xB0x.jpg", "y.jpg"},
         {"the mark alone", "\xC2\xB0\xC2\xB0\xC2\xB0", "z"},
         {"the start of a heading", "\xC2\xB0\xC2\xB0\xC2\xB0  Protokoll", "p"},
+        {"a whole heading's text after a prefix", "IMG_1.jpg",
+         "X_\xC2\xB0\xC2\xB0\xC2\xB0  Protokoll  >  > > > > >>> ERSTELLT AM 1.jpg"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
