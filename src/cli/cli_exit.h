@@ -8,4 +8,6 @@ enum CliExit : int {
                               // exclude each other, files in several folders
     kExitSomeFailed = 3,      // some renames failed, or the run was stopped part-way
     kExitProtocol = 4,        // the protocol could not be written (rename: nothing renamed)
+    kExitOutput = 5,          // the standard output could not be written (what was renamed
+                              // stays renamed and recorded)
 };

@@ -80,6 +80,7 @@ inline constexpr std::string_view kProtocolNotRewritten =
 inline constexpr std::string_view kBackStopped =
     "Abgebrochen (Strg+C); das Protokoll bleibt, ein weiteres back benennt den Rest zurück.";
 inline constexpr std::string_view kCancelled = " ReName abgebrochen ";
+inline constexpr std::string_view kOutputFailed = "Die Ausgabe konnte nicht geschrieben werden: ";
 
 // JSON status words.
 inline constexpr std::string_view kJsonUnchanged = "unverändert";

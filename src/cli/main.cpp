@@ -1,5 +1,6 @@
 // morvelan-cli: the window's renaming from a terminal, for scripts, SSH sessions and
 // folders too large to click through. Same engine, same protocol, same rename back.
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <string>
@@ -87,24 +88,22 @@ Rückgabewerte:
      Dateien aus mehreren Ordnern, keine Rückfrage möglich)
   3  einige Umbenennungen sind fehlgeschlagen, oder der Lauf wurde angehalten
   4  das Protokoll konnte nicht geschrieben werden (rename: nichts wurde umbenannt)
+  5  die Ausgabe konnte nicht geschrieben werden (Umbenanntes bleibt umbenannt und im
+     Protokoll)
 
 Beispiel: morvelan-cli test --prefix 2026_ *.jpg
 )";
 
 constexpr char kUsageHint[] = " (mehr mit --help)";
 
-} // namespace
-
-int main(int argc, char** argv) {
+// The command's work, with its exit code.
+int Run(const std::vector<std::string>& args) {
     // A run over a large folder prints a line for each file: into a pipe or a file in blocks
     // of 64 KiB.
     if (::isatty(STDOUT_FILENO) == 0) {
         static char outputBuffer[std::size_t{1} << 16]; // the library sizes its own by the file
         std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
     }
-    // Dates and times of the protocol by the user's regional settings, as in the window.
-    std::setlocale(LC_ALL, "");
-    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     try {
         const CliRequest request = ParseCommandLine(args);
         switch (request.command) {
@@ -133,4 +132,25 @@ int main(int argc, char** argv) {
         return kExitProtocol;
     }
     return kExitUsage;
+}
+
+// Closes the standard output, and says so when anything written to it was lost (a full
+// disk, a file system gone): such a run never ends as if all had been shown.
+int CloseStandardOutput(int exitCode) {
+    const bool failedBefore = std::ferror(stdout) != 0;
+    errno = 0;
+    if (std::fclose(stdout) != 0 || failedBefore) {
+        PrintNote(std::string(kOutputFailed) + IoErrorText(errno != 0 ? errno : EIO));
+        return kExitOutput;
+    }
+    return exitCode;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Dates and times of the protocol by the user's regional settings, as in the window.
+    std::setlocale(LC_ALL, "");
+    return CloseStandardOutput(
+        Run(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc)));
 }
