@@ -7,8 +7,11 @@
 #include <QByteArray>
 #include <QDebug>
 #include <QUrl>
+#include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/pacer.h"
 #include "platform/paths.h"
@@ -20,7 +23,6 @@
 
 namespace {
 const char* const kVersionFileSuffix = "version";
-constexpr int kComparedVersionChars = 7;
 constexpr qint64 kMaxVersionFileBytes = 1024 * 1024;
 constexpr int kSettleMs = 1000;
 const char* const kNotPutInPlace = "cannot put the new program in place:";
@@ -94,7 +96,7 @@ class Run {
             return;
         }
         const QString versionFile = QString::fromUtf8(body);
-        if (IsRunningVersion(versionFile, target_.runningVersion)) {
+        if (!IsNewerVersion(announced_, target_.runningVersion)) {
             Tell(UpdateMessage::UpToDate);
             updateFlag_ = 0;
             return;
@@ -331,11 +333,39 @@ bool UpdateConfigured(const QString& baseUrl, const std::string& publicKey) {
     return httpAddress && ParseMinisignPublicKey(publicKey).has_value();
 }
 
-bool IsRunningVersion(const QString& versionFile, const QString& runningVersion) {
-    const QList<uint> codePoints = versionFile.toUcs4();
-    const QList<uint> compared = codePoints.mid(0, kComparedVersionChars);
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(compared.constData()),
-                             compared.size()) == runningVersion;
+namespace {
+
+constexpr std::size_t kMostVersionNumbers = 4;
+constexpr std::size_t kMostVersionDigits = 9;
+
+// The numbers of a version such as "2.2.1.1", or none when it is not one.
+std::optional<std::vector<unsigned long>> VersionNumbers(std::string_view text) {
+    std::vector<unsigned long> numbers;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = std::min(text.find('.', start), text.size());
+        const std::string_view part = text.substr(start, dot - start);
+        if (part.empty() || part.size() > kMostVersionDigits ||
+            !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+            numbers.size() == kMostVersionNumbers) {
+            return std::nullopt;
+        }
+        numbers.push_back(std::stoul(std::string(part)));
+        if (dot == text.size()) {
+            break;
+        }
+        start = dot + 1;
+    }
+    numbers.resize(kMostVersionNumbers, 0);
+    return numbers;
+}
+
+} // namespace
+
+bool IsNewerVersion(std::string_view announced, const QString& runningVersion) {
+    const auto offered = VersionNumbers(announced);
+    const auto running = VersionNumbers(runningVersion.toStdString());
+    return offered && running && *offered > *running;
 }
 
 void RunUpdateCheck(const UpdateTarget& target, UpdatePrompter& prompter, UpdateFiles& files,

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <string>
+#include <string_view>
 
 #include "update/http_session.h"
 #include "update/update_messages.h"
@@ -60,6 +61,8 @@ bool UpdateCheckRunning();
 // a further message, and what was written so far stays.
 void AbortUpdateCheck();
 
-// True when the first seven characters of the version file (all of it, when shorter) are
-// the running version.
-bool IsRunningVersion(const QString& versionFile, const QString& runningVersion);
+// True when the version the version file announces (its first line) is newer than the
+// running one: both are one to four numbers joined by '.', compared number by number (a
+// missing number counts as 0). An older, equal or malformed version is never offered, so that
+// nobody on the way to the server can bring back an older signed release.
+bool IsNewerVersion(std::string_view announced, const QString& runningVersion);

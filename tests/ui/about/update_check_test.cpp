@@ -115,22 +115,29 @@ class RecordingFiles : public UpdateFiles {
 
 using UpdateCheck = UpdateCheckFixture;
 
-TEST_F(UpdateCheck, QuestionsAndVersionCompare) {
+// Only a version that counts as newer, number by number, is offered: an older signed release
+// that someone on the way to the server hands out instead, an equal one, or anything that is
+// no version, is "no update". The questions are the same in every case.
+TEST_F(UpdateCheck, AnOlderSignedReleaseIsNeverOffered) {
     struct Case {
         const char* name;
         const char* versionFile;
         const char* running;
-        bool sameVersion;
+        bool sameVersion; // told it is up to date, nothing offered
     };
     const std::vector<Case> cases = {
         {"same version with notes", "2.2.1.1\r\nBehoben: alles\r\n", "2.2.1.1", true},
         {"exactly the same", "2.2.1.1", "2.2.1.1", true},
-        {"older version", "2.2.1.0", "2.2.1.1", false},
+        {"older release", "2.2.1.0", "2.2.1.1", true},
+        {"older release with fewer numbers", "2.2.1", "2.2.1.1", true},
+        {"an older release's number below zero", "-1.0.0.0", "2.2.1.1", true},
+        {"five numbers", "9.9.9.9.9", "2.2.1.1", true},
+        {"empty version file", "", "2.2.1.1", true},
+        {"the same with more than seven characters", "2.2.1.10", "2.2.1.10", true},
+        {"a letter", "2.2.1.A", "2.2.1.a", true},
         {"newer version with notes", "2.2.1.2\r\nNeu: \xc3\xa4rger weg\r\n", "2.2.1.1", false},
-        {"empty version file", "", "2.2.1.1", false},
-        {"shorter than seven", "2.2.1", "2.2.1.1", false},
-        {"running text longer than seven", "2.2.1.10", "2.2.1.10", false},
-        {"letter case counts", "2.2.1.A", "2.2.1.a", false},
+        {"newer by number, not by text", "2.2.1.11", "2.2.1.10", false},
+        {"newer with fewer numbers", "3", "2.2.1.1", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
