@@ -302,6 +302,9 @@ void AppendRenameBackBlock(const std::string& protocolPath, Clock& clock, FileSy
 }
 
 void AppendRenameBackBlock(const ProtocolLock& protocol, Clock& clock, FileSystem& fs) {
+    if (protocol.WriteRefusal() != 0) {
+        throw IoError(protocol.WriteRefusal());
+    }
     std::string block;
     AppendLine(block, ProtocolHeading(clock));
     AppendLine(block, RenameBackLine());
@@ -317,7 +320,8 @@ ProtocolLock::ProtocolLock(const std::string& protocolPath) : path_(protocolPath
             if (error.ErrorNumber() != EACCES) {
                 throw;
             }
-            fd.emplace(OpenProtocol(path_, O_RDONLY)); // a write will say why it fails
+            fd.emplace(OpenProtocol(path_, O_RDONLY)); // an append says why it cannot write
+            writeRefusal_ = EACCES;
         }
         if (LockedAndStillNamed(fd->Get(), path_)) {
             fd_ = fd->Release();
@@ -340,6 +344,11 @@ std::vector<std::string> ReadProtocolLines(const std::string& protocolPath) {
     std::vector<std::string> lines = LinesOf(fd.Get());
     fd.Close();
     return lines;
+}
+
+bool ProtocolChangedSince(const std::string& protocolPath, const std::vector<std::string>& shown,
+                          FileSystem& fs) {
+    return IsFile(fs, Here(), protocolPath) && ReadProtocolLines(protocolPath) != shown;
 }
 
 void RefuseProtocolThatIsNoFile(const std::string& protocolPath) {

@@ -61,13 +61,15 @@ class ProtocolLock {
     ProtocolLock(const ProtocolLock&) = delete;
     ProtocolLock& operator=(const ProtocolLock&) = delete;
 
-    const std::string& Path() const { return path_; }
     // Open for reading and appending (only for reading where the file may not be written).
     int Fd() const { return fd_; }
+    // Why the protocol cannot be written (EACCES), or 0.
+    int WriteRefusal() const { return writeRefusal_; }
 
   private:
     std::string path_;
     int fd_ = -1;
+    int writeRefusal_ = 0;
 };
 
 // The lines of the locked protocol, as ReadProtocolLines gives them.
@@ -75,6 +77,11 @@ std::vector<std::string> ReadProtocolLines(const ProtocolLock& protocol);
 // AppendRenameBackBlock on the locked protocol.
 void AppendRenameBackBlock(const ProtocolLock& protocol, Clock& clock,
                            FileSystem& fs = SystemFileSystem());
+
+// True when the folder's protocol is there and no longer holds exactly the lines `shown`
+// (the other program wrote to it since they were read).
+bool ProtocolChangedSince(const std::string& protocolPath, const std::vector<std::string>& shown,
+                          FileSystem& fs = SystemFileSystem());
 
 // Throws ProtocolNotAFile when an entry other than a plain file has this path; a missing
 // entry and a plain file pass.

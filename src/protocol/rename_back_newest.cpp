@@ -161,8 +161,10 @@ void RemoveRewritesCutShort(const std::string& folder, FileSystem& fs) {
     }
     const std::string_view prefix = kProtocolRewritePrefix;
     for (const std::string& name : names) {
-        const std::string_view number =
-            std::string_view(name).substr(name.starts_with(prefix) ? prefix.size() : name.size());
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
+        const std::string_view number = std::string_view(name).substr(prefix.size());
         if (!number.empty() && std::all_of(number.begin(), number.end(),
                                            [](char c) { return c >= '0' && c <= '9'; })) {
             EntryInfo info;

@@ -119,6 +119,36 @@ TEST(ProtocolFile, ReadOnlyFolderGivesAnIoError) {
     EXPECT_FALSE(dir.Has("Morvelan.KQ"));
 }
 
+// A protocol the user may read but not write says so on every append, and stays as it was.
+TEST(ProtocolFile, AProtocolThatMayNotBeWrittenGivesAnAccessError) {
+    TempDir dir;
+    FixedClock clock;
+    WriteRenameProtocol(dir.Path(), {"a", "b"}, clock);
+    const std::string before = dir.Read(ProtocolFileName);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod((dir / ProtocolFileName).c_str(), 0444), 0);
+    UnprivilegedFiles guard;
+    if (!guard.Active()) {
+        GTEST_SKIP() << "cannot drop the file-system privileges";
+    }
+    const std::function<void()> appends[] = {
+        [&] {
+            WriteRenameProtocol(dir.Path(), {"c", "d"}, clock);
+        },
+        [&] { AppendRenameBackBlock(dir / ProtocolFileName, clock); },
+    };
+    for (const auto& append : appends) {
+        try {
+            append();
+            ADD_FAILURE() << "wrote into a read-only protocol";
+        } catch (const IoError& e) {
+            EXPECT_EQ(e.ErrorNumber(), EACCES);
+            EXPECT_STREQ(e.what(), "Dateizugriff verweigert");
+        }
+    }
+    EXPECT_EQ(dir.Read(ProtocolFileName), before);
+}
+
 TEST(ProtocolFile, PathIsTheFolderOfTheFirstFile) {
     EXPECT_EQ(ProtocolPath("/home/anna/Bilder/IMG_1.jpg"), "/home/anna/Bilder/Morvelan.KQ");
     EXPECT_EQ(ProtocolPath("/IMG_1.jpg"), "/Morvelan.KQ");

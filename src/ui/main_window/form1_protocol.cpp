@@ -142,7 +142,7 @@ void TForm1::Button9Click() {
     // The walk lets events through; work on a copy of the lines and the folder of now.
     const std::vector<std::string> lines = ListBox2->model()->Lines();
     const std::string path = ProtocolPath(openDialog.SelectedPath);
-    if (IsFile(fs, Here(), path) && ReadProtocolLines(path) != lines) {
+    if (ProtocolChangedSince(path, lines, fs)) {
         // What the user saw is not what would be renamed back and moved aside.
         hidden.Restore();
         dialogs.Message(BoxKind::Information, Utf8(kPageOutdated), BoxButtons::Ok);
