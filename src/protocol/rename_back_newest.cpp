@@ -61,6 +61,19 @@ void WriteAllTo(FileSystem& fs, int fd, const std::string& bytes) {
     }
 }
 
+// True when the file begins with a block's heading, as every rewritten protocol does: a file
+// of the user's that happens to bear a rewrite's name is never taken for one.
+bool StartsAsAProtocol(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    std::string start(kHeadingStart.size(), '\0');
+    const ssize_t got = ::pread(fd, start.data(), start.size(), 0);
+    ::close(fd);
+    return got == static_cast<ssize_t>(start.size()) && start == kHeadingStart;
+}
+
 } // namespace
 
 std::vector<ProtocolBlock> ProtocolBlocks(const std::vector<std::string>& lines) {
@@ -168,7 +181,8 @@ void RemoveRewritesCutShort(const std::string& folder, FileSystem& fs) {
         if (!number.empty() && std::all_of(number.begin(), number.end(),
                                            [](char c) { return c >= '0' && c <= '9'; })) {
             EntryInfo info;
-            if (fs.Inspect(Here(), folder + name, false, info) == 0 && S_ISREG(info.mode)) {
+            if (fs.Inspect(Here(), folder + name, false, info) == 0 && S_ISREG(info.mode) &&
+                StartsAsAProtocol(folder + name)) {
                 fs.RemoveFile(Here(), folder + name);
             }
         }

@@ -62,7 +62,7 @@ inline constexpr char kProtocolRewritePrefix[] = ".Morvelan.KQ-";
 // A rewrite takes the protocol lock before it makes its fresh file and moves it over the
 // protocol before it lets go, so such a file found by someone holding the lock is what a
 // rewrite killed in between left: each is removed, as long as its name is exactly the prefix
-// and a number. Call it holding the lock.
+// and a number and it begins with a block's heading. Call it holding the lock.
 void RemoveRewritesCutShort(const std::string& folder, FileSystem& fs);
 inline constexpr char kProtocolChangedMeanwhile[] =
     "Das Protokoll wurde inzwischen verändert und bleibt, wie es ist";
