@@ -33,6 +33,15 @@ class RenameRunObserver {
     // Asked after every file: true ends the loop there (the files after it keep their
     // names and are not counted as failures).
     virtual bool StopRequested() { return false; }
+    // The file whose row pair is `oldName`, `newName` must pass through the fresh name
+    // `passage` of its folder on its way (a change of letter case only, where the file
+    // system keeps the old spelling on a plain rename). Told before the file takes it, so
+    // that the protocol can record both steps first. Returns 0, or the error number that
+    // keeps the file under its old name.
+    virtual int PassageAhead(const std::string& /*oldName*/, const std::string& /*passage*/,
+                             const std::string& /*newName*/) {
+        return 0;
+    }
 };
 
 struct RenameRunResult {

@@ -104,13 +104,23 @@ class WindowTestRunObserver : public WindowProgress<TestRunObserver> {
 
 class WindowRenameObserver : public WindowProgress<RenameRunObserver> {
   public:
-    using WindowProgress::WindowProgress;
+    // `protocol` is the run's block, or null when the run keeps no protocol.
+    WindowRenameObserver(TForm1& form, RunBlock* protocol)
+        : WindowProgress(form), protocol_(protocol) {}
     void RenameFailed(const std::string* line) override {
         ShowStatus(form_.Label7, kRenameFailedStatus, &kRed);
         if (line != nullptr) {
             form_.ListBox3->Add(*line);
         }
     }
+    int PassageAhead(const std::string& oldName, const std::string& passage,
+                     const std::string& newName) override {
+        return protocol_ != nullptr ? JoinPassage(*protocol_, oldName, passage, newName, form_.fs)
+                                    : 0;
+    }
+
+  private:
+    RunBlock* protocol_;
 };
 
 } // namespace
@@ -201,11 +211,12 @@ void TForm1::Button3Click(QObject* sender) {
     // When it cannot be written nothing is renamed, and the list keeps its rows, so the user
     // can switch the protocol off and rename anyway.
     const bool withProtocol = RenameProtokoll1->isChecked();
+    RunBlock protocol;
     if (withProtocol) {
         const std::string folder = FolderOf(openDialog.SelectedPath);
         try {
-            WriteRenameProtocol(folder, ProtocolRows(ListBox1->model()->Lines(), plan.Excluded),
-                                clock, fs);
+            protocol = WriteRenameProtocol(
+                folder, ProtocolRows(ListBox1->model()->Lines(), plan.Excluded), clock, fs);
         } catch (const Failure& failure) {
             ShowStatus(Label7, kRenameCancelledStatus);
             dialogs.Message(BoxKind::Error,
@@ -217,7 +228,7 @@ void TForm1::Button3Click(QObject* sender) {
     }
 
     ShowStatus(Label7, kRenamingStatus);
-    WindowRenameObserver renameObserver(*this);
+    WindowRenameObserver renameObserver(*this, withProtocol ? &protocol : nullptr);
     const RenameRunResult done = ExecuteRenames(openDialog.SelectedFiles, plan.Rows, plan.Excluded,
                                                 fs, pacer, renameObserver);
 
