@@ -8,6 +8,7 @@
 #include "cli/cli_exit.h"
 #include "cli/cli_texts.h"
 #include "cli/json_line.h"
+#include "cli/terminal_names.h"
 #include "engine/protocol_name.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
@@ -40,12 +41,12 @@ class PairRecorder : public RenameBackProgress {
 std::string ProtocolOf(const std::string& folder) {
     FileSystem& fs = SystemFileSystem();
     if (fs.ChangeFolder(folder) != 0) {
-        throw UsageError(std::string(kFolderUnreadable) + folder);
+        throw UsageError(std::string(kFolderUnreadable) + TerminalName(folder));
     }
     const std::string path = fs.CurrentFolder() + ProtocolFileName;
     RefuseProtocolThatIsNoFile(path);
     if (!IsFile(fs, Here(), path)) {
-        PrintNote(std::string(kNoProtocolInFolder) + fs.CurrentFolder());
+        PrintNote(std::string(kNoProtocolInFolder) + TerminalName(fs.CurrentFolder()));
         return {};
     }
     return path;
@@ -69,9 +70,9 @@ void PrintPair(const CliRequest& request, int line, const std::string& current,
         PrintLine(object.Done());
         return;
     }
-    std::string text = current;
+    std::string text = TerminalName(current);
     text += kPairArrow;
-    text += earlier;
+    text += TerminalName(earlier);
     text += "  ";
     if (verdict == PairVerdict::Restored) {
         text += doneWord;
@@ -209,8 +210,9 @@ int RunBack(const CliRequest& request) {
     if (request.dryRun) {
         return DryRun(request, lines);
     }
-    if (const auto refused = AskUnlessYes(request.yes, std::string(kBackQuestion) + path +
-                                                           std::string(kBackQuestionEnd))) {
+    if (const auto refused =
+            AskUnlessYes(request.yes, std::string(kBackQuestion) + TerminalName(path) +
+                                          std::string(kBackQuestionEnd))) {
         return *refused;
     }
 
@@ -282,7 +284,7 @@ int RunProtocol(const CliRequest& request) {
         return kExitFaultsOrNothing;
     }
     for (const std::string& line : ReadProtocolLines(path)) {
-        PrintLine(line);
+        PrintLine(TerminalName(line));
     }
     return kExitDone;
 }

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "cli/cli_texts.h"
+#include "cli/terminal_names.h"
 #include "filelist/folder_listing.h"
 #include "platform/failure.h"
 #include "platform/file_system.h"
@@ -47,9 +48,10 @@ bool SameFolder(const struct stat& a, const std::string& folder) {
     return ::stat(folder.c_str(), &st) == 0 && st.st_dev == a.st_dev && st.st_ino == a.st_ino;
 }
 
+// A message that names a path, the path as the terminal shows it.
 std::string Said(std::string_view start, std::string_view path) {
     std::string text(start);
-    text += path;
+    text += TerminalName(path);
     return text;
 }
 

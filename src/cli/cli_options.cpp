@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/cli_texts.h"
+#include "cli/terminal_names.h"
 #include "engine/numbering.h"
 #include "engine/option_interlocks.h"
 #include "platform/name_codec.h"
@@ -260,7 +261,7 @@ CliRequest ParseCommandLine(const std::vector<std::string>& args) {
             }
             option = FindLong(name);
             if (option == nullptr) {
-                throw UsageError(Said(kUnknownOption, spelled));
+                throw UsageError(Said(kUnknownOption, TerminalName(spelled)));
             }
             if (!option->takesValue && value) {
                 throw UsageError(Said(kNoValueAllowed, spelled));
@@ -269,11 +270,11 @@ CliRequest ParseCommandLine(const std::vector<std::string>& args) {
             option = FindShort(arg[1]);
             spelled = arg.substr(0, 2);
             if (option == nullptr) {
-                throw UsageError(Said(kUnknownOption, spelled));
+                throw UsageError(Said(kUnknownOption, TerminalName(spelled)));
             }
             if (arg.size() > 2) {
                 if (!option->takesValue) {
-                    throw UsageError(Said(kUnknownOption, arg));
+                    throw UsageError(Said(kUnknownOption, TerminalName(arg)));
                 }
                 value = arg.substr(2);
             }
@@ -281,7 +282,7 @@ CliRequest ParseCommandLine(const std::vector<std::string>& args) {
             if (command == nullptr) {
                 command = CommandNamed(arg);
                 if (command == nullptr) {
-                    throw UsageError(Said(kUnknownCommand, arg));
+                    throw UsageError(Said(kUnknownCommand, TerminalName(arg)));
                 }
             } else {
                 words.push_back(arg);

@@ -10,6 +10,7 @@
 #include "cli/cli_texts.h"
 #include "cli/json_line.h"
 #include "cli/json_problems.h"
+#include "cli/terminal_names.h"
 #include "engine/protocol_name.h"
 #include "engine/rename_run.h"
 #include "engine/run_status.h"
@@ -120,6 +121,33 @@ int NothingLoaded(const CliRequest& request) {
     return kExitFaultsOrNothing;
 }
 
+// The name list with every name as the terminal shows it.
+std::vector<std::string> TerminalRows(const std::vector<std::string>& rows) {
+    std::vector<std::string> shown;
+    shown.reserve(rows.size());
+    for (const std::string& row : rows) {
+        shown.push_back(TerminalName(row));
+    }
+    return shown;
+}
+
+// The error window's lines, written again from the run's problems with the names as the
+// terminal shows them.
+std::vector<std::string> TerminalReport(const TestRunResult& plan) {
+    if (plan.Problems.empty()) {
+        return {};
+    }
+    const std::vector<std::string> rows = TerminalRows(plan.Rows);
+    std::vector<std::string> lines;
+    for (const TestProblem& problem : plan.Problems) {
+        const std::size_t row = 2 * problem.File.value_or(0);
+        const std::string_view oldName =
+            problem.File && row < rows.size() ? std::string_view(rows[row]) : std::string_view();
+        AppendProblemLines(problem, oldName, rows, lines);
+    }
+    return lines;
+}
+
 // The test run's result as the window shows it: pairs, report lines or the good status,
 // and the hint field.
 void PrintPlan(const CliRequest& request, const TestRunResult& plan, int exitCode) {
@@ -157,12 +185,12 @@ void PrintPlan(const CliRequest& request, const TestRunResult& plan, int exitCod
     }
     std::string line;
     for (std::size_t i = 0; i < files; ++i) {
-        line.assign(OldName(plan, i));
+        line.assign(TerminalName(OldName(plan, i)));
         line += kPairArrow;
-        line += NewName(plan, i);
+        line += TerminalName(NewName(plan, i));
         PrintLine(line);
     }
-    for (const std::string& line : plan.ErrorLines) {
+    for (const std::string& line : TerminalReport(plan)) {
         PrintLine(line);
     }
     if (!plan.Faulty()) {
@@ -182,6 +210,11 @@ class RenameRecorder : public RenameRunObserver {
 
     std::vector<int> errors;
 };
+
+// Why a file kept its name, as the window's error line says it.
+std::string FailureReason(const std::string& newName, int error) {
+    return newName.empty() ? std::string(kEmptyNewNameReason) : ReasonText(error);
+}
 
 void PrintRenames(const CliRequest& request, const TestRunResult& plan,
                   const RenameRunResult& result, const RenameRecorder& recorder,
@@ -220,8 +253,12 @@ void PrintRenames(const CliRequest& request, const TestRunResult& plan,
         PrintLine(summary.Number("exit", exitCode).Done());
         return;
     }
-    for (const std::string& line : result.ErrorLines) {
-        PrintLine(line);
+    for (std::size_t i = 0; i < result.Handled && i < files; ++i) {
+        if (recorder.errors[i] != 0) {
+            PrintLine(RenameFailureLine(TerminalName(OldName(plan, i)),
+                                        TerminalName(NewName(plan, i)),
+                                        FailureReason(NewName(plan, i), recorder.errors[i])));
+        }
     }
     std::string summary = std::to_string(renamed);
     summary += kRenamedSummary;
@@ -234,7 +271,7 @@ void PrintRenames(const CliRequest& request, const TestRunResult& plan,
         PrintLine(std::string(kStopped) + std::to_string(result.Handled));
     }
     PrintLine(protocolPath.empty() ? std::string(kNoProtocolSummary)
-                                   : std::string(kProtocolSummary) + protocolPath);
+                                   : std::string(kProtocolSummary) + TerminalName(protocolPath));
 }
 
 } // namespace
@@ -286,7 +323,7 @@ int RunRename(const CliRequest& request) {
         } catch (const Failure& failure) {
             std::string text = failure.what();
             text += kProtocolNotWrittenStart;
-            text += protocolPath;
+            text += TerminalName(protocolPath);
             text += kProtocolNotWrittenEnd;
             PrintNote(TerminalText(text));
             return kExitProtocol;

@@ -90,17 +90,17 @@ TEST(CliTest, ShowsTheWindowsNewNamesAndReportLines) {
          {"-p", "X"},
          {Pair("Foto 12:30.jpg", "XFoto 12:30.jpg"), kNoFaults},
          0},
-        {"not UTF-8, unchanged byte for byte",
+        {"not UTF-8, unchanged, each odd byte shown in octal",
          {"caf\xE9:\\\xFF.txt"},
          {},
          {},
-         {Pair("caf\xE9:\\\xFF.txt", "caf\xE9:\\\xFF.txt"), kNoFaults},
+         {Pair("'caf'$'\\351'':\\'$'\\377''.txt'", "'caf'$'\\351'':\\'$'\\377''.txt'"), kNoFaults},
          0},
-        {"line break in the old name",
+        {"line break in the old name, shown escaped",
          {"zwei\nZeilen.jpg"},
          {},
          {"--prefix", "X"},
-         {Pair("zwei\nZeilen.jpg", "Xzwei\nZeilen.jpg"), "zwei\nZeilen.jpg",
+         {Pair("'zwei'$'\\n''Zeilen.jpg'", "'Xzwei'$'\\n''Zeilen.jpg'"), "'zwei'$'\\n''Zeilen.jpg'",
           "  Zeilenumbruch im Namen "},
          1},
     };
@@ -210,7 +210,9 @@ TEST(CliTest, TakesFilesFromArgumentsStandardInputOrAWholeFolder) {
         const CliResult result = RunCli(args, dir.Path(), c.input);
         Names expected;
         for (const std::string& name : c.loaded) {
-            expected.push_back(Pair(name, "N" + name));
+            // The one name that is no UTF-8 shows its odd byte in octal.
+            expected.push_back(name == "x\xFF.dat" ? Pair("'x'$'\\377''.dat'", "'Nx'$'\\377''.dat'")
+                                                   : Pair(name, "N" + name));
         }
         expected.push_back(kNoFaults);
         EXPECT_EQ(result.out, Joined(expected)) << c.label;
