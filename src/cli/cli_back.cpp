@@ -41,7 +41,7 @@ class PairRecorder : public RenameBackProgress {
 std::string ProtocolOf(const std::string& folder) {
     FileSystem& fs = SystemFileSystem();
     if (fs.ChangeFolder(folder) != 0) {
-        throw UsageError(std::string(kFolderUnreadable) + TerminalName(folder));
+        throw FileArgumentError(std::string(kFolderUnreadable) + TerminalName(folder));
     }
     const std::string path = fs.CurrentFolder() + ProtocolFileName;
     RefuseProtocolThatIsNoFile(path);

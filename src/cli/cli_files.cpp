@@ -92,12 +92,12 @@ LoadedFiles LoadFiles(const CliRequest& request) {
     if (request.allOfFolder) {
         const std::string& folder = *request.allOfFolder;
         if (const int error = fs.ChangeFolder(folder); error != 0) {
-            throw UsageError(Said(kFolderUnreadable, folder));
+            throw FileArgumentError(Said(kFolderUnreadable, folder));
         }
         const std::string here = fs.CurrentFolder();
         auto files = FilesOfFolder(here);
         if (!files) {
-            throw UsageError(Said(kFolderUnreadable, folder));
+            throw FileArgumentError(Said(kFolderUnreadable, folder));
         }
         loaded.paths = std::move(*files);
         return loaded;
@@ -114,7 +114,7 @@ LoadedFiles LoadFiles(const CliRequest& request) {
     const std::string firstFolder = FolderToOpen(given.front());
     struct stat first {};
     if (::stat(firstFolder.c_str(), &first) != 0) {
-        throw UsageError(Said(kFolderUnreadable, firstFolder));
+        throw FileArgumentError(Said(kFolderUnreadable, firstFolder));
     }
     const std::unordered_map<std::string, unsigned char> entries = EntryTypes(firstFolder);
 
@@ -123,7 +123,7 @@ LoadedFiles LoadFiles(const CliRequest& request) {
         const std::string folder = FolderToOpen(path);
         if (folder != firstFolder && !SameFolder(first, folder)) {
             if (EntryExists(fs, Here(), path) && !IsFolder(fs, Here(), path)) {
-                throw UsageError(Said(kNotOneFolder, path));
+                throw FileArgumentError(Said(kNotOneFolder, path));
             }
         }
         unsigned char type = DT_UNKNOWN;
@@ -135,7 +135,7 @@ LoadedFiles LoadFiles(const CliRequest& request) {
         if (type != DT_REG && type != DT_DIR) {
             struct stat st {};
             if (::lstat(path.c_str(), &st) != 0) {
-                throw UsageError(Said(kFileMissing, path));
+                throw FileArgumentError(Said(kFileMissing, path));
             }
             type = S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && IsFolder(fs, Here(), path))
                        ? DT_DIR
@@ -151,7 +151,7 @@ LoadedFiles LoadFiles(const CliRequest& request) {
         return loaded;
     }
     if (const int error = fs.ChangeFolder(firstFolder); error != 0) {
-        throw UsageError(Said(kFolderUnreadable, firstFolder));
+        throw FileArgumentError(Said(kFolderUnreadable, firstFolder));
     }
     const std::string here = fs.CurrentFolder();
     for (const std::string& path : files) {

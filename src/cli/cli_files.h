@@ -13,7 +13,7 @@ struct LoadedFiles {
 };
 
 // From the arguments, from NUL-separated names on standard input, or every file of a folder
-// in the open dialog's order. Throws UsageError (a missing file, files in several folders, a
+// in the open dialog's order. Throws FileArgumentError (a missing file, files in several folders, a
 // folder that cannot be read or made the current folder); IoError when standard input
 // cannot be read.
 LoadedFiles LoadFiles(const CliRequest& request);

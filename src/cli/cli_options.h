@@ -1,5 +1,6 @@
-// The command line of morvelan-cli: the command, its options and its files, read GNU style
-// (long options with "--name VALUE" or "--name=VALUE", short forms, "--" ends the options,
+// The command line of morvelan-cli: the command, its options and its files, read as
+// getopt_long reads them (long options with "--name VALUE" or "--name=VALUE" and
+// unambiguous abbreviations, short options alone or in clusters, "--" ends the options,
 // options and files in any order). Every mistake is a UsageError.
 #pragma once
 
@@ -13,6 +14,14 @@
 class UsageError : public Failure {
   public:
     using Failure::Failure;
+};
+
+// A file or folder of the command line that cannot be used (missing, in another folder,
+// unreadable): ends the command as a usage error does, but the command line itself was
+// right, so no pointer to --help follows.
+class FileArgumentError : public UsageError {
+  public:
+    using UsageError::UsageError;
 };
 
 enum class CliCommand { Help, Version, Test, Rename, Back, Protocol };

@@ -10,12 +10,13 @@ inline constexpr std::string_view kSkipCountAfterLoad = "04";
 
 // Usage errors; most are followed by the option or word concerned.
 inline constexpr std::string_view kUnknownOption = "unbekannte Option: ";
+inline constexpr std::string_view kAmbiguousOption = "mehrdeutige Option: ";
 inline constexpr std::string_view kNoValueAllowed = "diese Option nimmt keinen Wert: ";
 inline constexpr std::string_view kMissingValue = "dieser Option fehlt ihr Wert: ";
 inline constexpr std::string_view kUnknownCommand =
     "unbekannter Befehl (test, rename, back oder protocol): ";
 inline constexpr std::string_view kNoCommand =
-    "kein Befehl angegeben (test, rename, back oder protocol); mehr mit --help";
+    "kein Befehl angegeben (test, rename, back oder protocol)";
 inline constexpr std::string_view kOptionNotForCommand = "diese Option gilt nicht für den Befehl: ";
 inline constexpr std::string_view kOneFolderOnly = "nur ein Ordner kann angegeben werden";
 inline constexpr std::string_view kDryRunAsksNothing =

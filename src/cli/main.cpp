@@ -124,6 +124,9 @@ int Run(const std::vector<std::string>& args) {
         case CliCommand::Protocol:
             return RunProtocol(request);
         }
+    } catch (const FileArgumentError& error) {
+        PrintNote(error.what());
+        return kExitUsage;
     } catch (const UsageError& error) {
         PrintNote(std::string(error.what()) + kUsageHint);
         return kExitUsage;

@@ -50,9 +50,13 @@ bool SpecialInDoubleQuotes(char32_t c) {
 // The escape of one character inside $'...': a C escape where there is one, else each of
 // its bytes in octal.
 void AppendEscape(std::string& out, char32_t c) {
-    constexpr std::array<std::pair<char32_t, char>, 7> kLetters = {
-        {{U'\a', 'a'}, {U'\b', 'b'}, {U'\t', 't'}, {U'\n', 'n'}, {U'\v', 'v'}, {U'\f', 'f'},
-         {U'\r', 'r'}}};
+    constexpr std::array<std::pair<char32_t, char>, 7> kLetters = {{{U'\a', 'a'},
+                                                                    {U'\b', 'b'},
+                                                                    {U'\t', 't'},
+                                                                    {U'\n', 'n'},
+                                                                    {U'\v', 'v'},
+                                                                    {U'\f', 'f'},
+                                                                    {U'\r', 'r'}}};
     for (const auto& [code, letter] : kLetters) {
         if (c == code) {
             out += '\\';
@@ -68,15 +72,6 @@ void AppendEscape(std::string& out, char32_t c) {
 }
 
 } // namespace
-
-bool NeedsEscapes(std::string_view bytes) {
-    for (const char32_t c : DecodeName(bytes)) {
-        if (IsEscaped(c)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 std::string TerminalName(std::string_view bytes) {
     const std::u32string text = DecodeName(bytes);

@@ -11,6 +11,3 @@
 
 // The name as the terminal shows it: unchanged, or quoted when it needs to be.
 std::string TerminalName(std::string_view bytes);
-
-// True when the name holds a byte or character that is written escaped.
-bool NeedsEscapes(std::string_view bytes);

@@ -137,6 +137,12 @@ TEST(CliTest, UsageErrorsChangeNothing) {
         {{}, "kein Befehl angegeben"},
         {{"frobnicate"}, "unbekannter Befehl (test, rename, back oder protocol): frobnicate"},
         {{"test", "--bogus", "a.txt"}, "unbekannte Option: --bogus"},
+        {{"test", "-lx", "a.txt"}, "unbekannte Option: -x"},
+        {{"test", "--s", "3", "a.txt"},
+         "mehrdeutige Option: --s (--skip, --search, --search-any-case)"},
+        {{"test", "--key=x", "a.txt"}, "mehrdeutige Option: --key (--keyword, --keyword-any-case)"},
+        {{"test", "--dry", "a.txt"}, "diese Option gilt nicht für den Befehl: --dry-run"},
+        {{"test", "-yj", "a.txt"}, "diese Option gilt nicht für den Befehl: -y"},
         {{"test", "a.txt", "--skip"}, "dieser Option fehlt ihr Wert: --skip"},
         {{"test", "--from-left=1", "a.txt"}, "diese Option nimmt keinen Wert: --from-left"},
         {{"test", "--dry-run", "a.txt"}, "diese Option gilt nicht für den Befehl: --dry-run"},
@@ -171,6 +177,66 @@ TEST(CliTest, UsageErrorsChangeNothing) {
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(result.out, "") << c.message;
         EXPECT_EQ(dir.Names(), before) << c.message;
+    }
+}
+
+// Options as getopt_long reads them: every spelling below means what the first one means.
+TEST(CliTest, ReadsOptionsAsGetoptLongDoes) {
+    const Names spellings[] = {
+        {"test", "--insert", "X", "--from-left", "--skip", "1", "--", "-a.txt", "b.txt"},
+        {"test", "--insert=X", "--from-left", "--skip=1", "--", "-a.txt", "b.txt"},
+        {"test", "--ins", "X", "--fr", "--ski=1", "--", "-a.txt", "b.txt"},
+        {"test", "-iX", "-ls1", "--", "-a.txt", "b.txt"},
+        {"test", "-li", "X", "-s", "1", "--", "-a.txt", "b.txt"},
+        {"-ls1", "test", "-iX", "./-a.txt", "b.txt"},
+        {"test", "./-a.txt", "-i", "X", "b.txt", "-ls", "1"},
+        {"--", "test", "-a.txt", "b.txt", "--", "-i", "X"},
+    };
+    TempDir dir;
+    dir.Touch("-a.txt");
+    dir.Touch("b.txt");
+    dir.Touch("--");
+    const CliResult first = RunCli(spellings[0], dir.Path());
+    EXPECT_EQ(first.out, Joined({Pair("-a.txt", "-Xa.txt"), Pair("b.txt", "bX.txt"), kNoFaults,
+                                 kExtensionHint}));
+    for (const Names& args : spellings) {
+        std::string said;
+        for (const std::string& arg : args) {
+            said += arg + " ";
+        }
+        SCOPED_TRACE(said);
+        const CliResult result = RunCli(args, dir.Path());
+        if (args.front() == "--") {
+            // After "--" every word is a file: "--" and "-i" too.
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_EQ(result.err, "morvelan-cli: Datei nicht gefunden: -i\n");
+            continue;
+        }
+        EXPECT_EQ(result.out, first.out);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.exitCode, 0);
+    }
+}
+
+// The pointer to --help follows a mistake in the command line, once; a file that cannot be
+// used is no such mistake.
+TEST(CliTest, PointsToHelpOnlyAfterAMistakeInTheCommandLine) {
+    const struct {
+        Names args;
+        std::string err;
+    } cases[] = {
+        {{},
+         "morvelan-cli: kein Befehl angegeben (test, rename, back oder protocol) (mehr mit "
+         "--help)\n"},
+        {{"test", "-q"}, "morvelan-cli: unbekannte Option: -q (mehr mit --help)\n"},
+        {{"test", "fehlt.txt"}, "morvelan-cli: Datei nicht gefunden: fehlt.txt\n"},
+        {{"back", "fehlt"}, "morvelan-cli: Ordner nicht lesbar: fehlt\n"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const CliResult result = RunCli(c.args, dir.Path());
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.exitCode, 2);
     }
 }
 

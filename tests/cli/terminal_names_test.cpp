@@ -35,8 +35,12 @@ const std::vector<Case>& Cases() {
         {"\x1b]0;OWNED\a\x1b[2J\x1b[1Ahide.txt",
          "''$'\\033'']0;OWNED'$'\\a\\033''[2J'$'\\033''[1Ahide.txt'"},
         {"x\xffy", "'x'$'\\377''y'"},
-        {"a\xff\xfe" "b", "'a'$'\\377\\376''b'"},
-        {"\xe2\x80\xae" "fdp.exe", "''$'\\342\\200\\256''fdp.exe'"},
+        {"a\xff\xfe"
+         "b",
+         "'a'$'\\377\\376''b'"},
+        {"\xe2\x80\xae"
+         "fdp.exe",
+         "''$'\\342\\200\\256''fdp.exe'"},
         {"del\x7f\xc2\x85", "'del'$'\\177\\302\\205'"},
         {"a → b", "'a → b'"},
     };
@@ -86,8 +90,14 @@ TEST(TerminalNames, QuotesOnlyWhatNeedsItAndTheShellReadsItBack) {
 // no control byte on standard output, and the names themselves untouched on disk.
 TEST(TerminalNames, NoControlByteReachesTheTerminal) {
     const std::vector<std::string> names = {
-        "\x1b]0;OWNED\a\x1b[2J\x1b[1Ahide.txt", "bell\a.txt", "tab\there.txt",
-        "\xe2\x80\xae" "gpj.exe", "caf\xe9.txt", "a → b.txt", "it's.txt",
+        "\x1b]0;OWNED\a\x1b[2J\x1b[1Ahide.txt",
+        "bell\a.txt",
+        "tab\there.txt",
+        "\xe2\x80\xae"
+        "gpj.exe",
+        "caf\xe9.txt",
+        "a → b.txt",
+        "it's.txt",
     };
     TempDir dir;
     for (const std::string& name : names) {
@@ -110,11 +120,13 @@ TEST(TerminalNames, NoControlByteReachesTheTerminal) {
         std::vector<std::string> args;
         std::string shown; // a line of standard output
     } runs[] = {
-        {{"rename", "--yes", "--prefix", "X", "--all", "."}, "7 von 7 Dateien umbenannt, Fehler: 0"},
+        {{"rename", "--yes", "--prefix", "X", "--all", "."},
+         "7 von 7 Dateien umbenannt, Fehler: 0"},
         {{"protocol"}, "'Xa → b.txt'"},
         {{"back", "--dry-run"}, "'Xa → b.txt' → 'a → b.txt'  wird zurückbenannt"},
-        {{"back", "--yes"}, "'X'$'\\342\\200\\256''gpj.exe' → ''$'\\342\\200\\256''gpj.exe'  "
-                            "zurückbenannt"},
+        {{"back", "--yes"},
+         "'X'$'\\342\\200\\256''gpj.exe' → ''$'\\342\\200\\256''gpj.exe'  "
+         "zurückbenannt"},
     };
     for (const auto& run : runs) {
         SCOPED_TRACE(run.args.front());
