@@ -27,7 +27,7 @@ class PairRecorder : public RenameBackProgress {
     void SetMaximum(int) override {}
     void SetPosition(int) override {}
     void PairDone(int j, PairOutcome outcome) override { pairs.push_back({j, outcome}); }
-    bool StopRequested() override { return InterruptRequested(); }
+    bool StopRequested() override { return InterruptRequested() != 0; }
 
     struct Tried {
         int line;
@@ -195,7 +195,10 @@ int ClosingOf(const RenameBackResult& result, std::vector<std::string>& closing)
     case ProtocolOutcome::Stopped:
         break;
     }
-    closing.emplace_back(kBackStopped);
+    std::string stopped(kBackStopped);
+    stopped += SignalName(InterruptRequested());
+    stopped += kBackStoppedEnd;
+    closing.push_back(std::move(stopped));
     return kExitSomeFailed;
 }
 
@@ -214,6 +217,10 @@ int RunBack(const CliRequest& request) {
             AskUnlessYes(request.yes, std::string(kBackQuestion) + TerminalName(path) +
                                           std::string(kBackQuestionEnd))) {
         return *refused;
+    }
+    if (const int signal = StopAfterCurrentFile(); signal != 0) {
+        PrintNote(StoppedBeforeChange(signal));
+        return kExitSomeFailed;
     }
 
     FileSystem& fs = SystemFileSystem();

@@ -206,7 +206,7 @@ class RenameRecorder : public RenameRunObserver {
   public:
     explicit RenameRecorder(std::size_t files) : errors(files, 0) {}
     void RenameError(std::size_t index, int error) override { errors[index] = error; }
-    bool StopRequested() override { return InterruptRequested(); }
+    bool StopRequested() override { return InterruptRequested() != 0; }
 
     std::vector<int> errors;
 };
@@ -268,7 +268,11 @@ void PrintRenames(const CliRequest& request, const TestRunResult& plan,
     summary += std::to_string(result.Failures);
     PrintLine(summary);
     if (result.Stopped) {
-        PrintLine(std::string(kStopped) + std::to_string(result.Handled));
+        std::string stopped(kStopped);
+        stopped += SignalName(InterruptRequested());
+        stopped += kStoppedEnd;
+        stopped += std::to_string(result.Handled);
+        PrintLine(stopped);
     }
     PrintLine(protocolPath.empty() ? std::string(kNoProtocolSummary)
                                    : std::string(kProtocolSummary) + TerminalName(protocolPath));
@@ -305,9 +309,9 @@ int RunRename(const CliRequest& request) {
                                                            std::string(kRenameQuestionEnd))) {
         return *refused;
     }
-    if (InterruptRequested()) {
-        PrintLine(kCancelled);
-        return kExitFaultsOrNothing;
+    if (const int signal = StopAfterCurrentFile(); signal != 0) {
+        PrintNote(StoppedBeforeChange(signal));
+        return kExitSomeFailed;
     }
 
     // A run with problems renames nothing (above), so no file is excluded here and the

@@ -53,8 +53,14 @@ inline constexpr std::string_view kFailedSummary = ", Fehler: ";
 inline constexpr std::string_view kProtocolSummary = "Protokoll: ";
 inline constexpr std::string_view kNoProtocolSummary =
     "Rename ohne Re-Protokoll ausgeführt: die Namen lassen sich nicht zurückbenennen";
-inline constexpr std::string_view kStopped =
-    "Abgebrochen (Strg+C) nach der laufenden Datei; bearbeitet: ";
+inline constexpr std::string_view kInterruptName = "Strg+C";
+inline constexpr std::string_view kTerminateName = "SIGTERM";
+// "Abgebrochen (Strg+C): nichts wurde geändert"
+inline constexpr std::string_view kStoppedBeforeChange = "Abgebrochen (";
+inline constexpr std::string_view kStoppedBeforeChangeEnd = "): nichts wurde geändert";
+// "Abgebrochen (Strg+C) nach der laufenden Datei; bearbeitet: 12"
+inline constexpr std::string_view kStopped = "Abgebrochen (";
+inline constexpr std::string_view kStoppedEnd = ") nach der laufenden Datei; bearbeitet: ";
 
 // Lines of back and protocol.
 inline constexpr std::string_view kNoProtocolInFolder =
@@ -78,8 +84,10 @@ inline constexpr std::string_view kNewestRunKept =
     "ein weiteres back --last versucht sie erneut.";
 inline constexpr std::string_view kProtocolNotRewritten =
     "Das Protokoll konnte nicht umgeschrieben werden und hält alle Zeilen: ";
-inline constexpr std::string_view kBackStopped =
-    "Abgebrochen (Strg+C); das Protokoll bleibt, ein weiteres back benennt den Rest zurück.";
+// "Abgebrochen (Strg+C); das Protokoll bleibt, ..."
+inline constexpr std::string_view kBackStopped = "Abgebrochen (";
+inline constexpr std::string_view kBackStoppedEnd =
+    "); das Protokoll bleibt, ein weiteres back benennt den Rest zurück.";
 inline constexpr std::string_view kCancelled = " ReName abgebrochen ";
 inline constexpr std::string_view kOutputFailed = "Die Ausgabe konnte nicht geschrieben werden: ";
 
