@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <dirent.h>
+#include <fnmatch.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 
 #include "cli/cli_texts.h"
 #include "cli/terminal_names.h"
+#include "engine/protocol_name.h"
 #include "filelist/folder_listing.h"
 #include "platform/failure.h"
 #include "platform/file_system.h"
@@ -18,6 +20,9 @@
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 16;
+
+// The names a rename back gives the protocol it puts aside: Copy_N_Morvelan.KQ and a date.
+constexpr char kProtocolCopyPattern[] = "Copy_*_Morvelan.KQ*";
 
 std::string ReadAllOfStdin() {
     std::string input;
@@ -70,6 +75,11 @@ std::unordered_map<std::string, unsigned char> EntryTypes(const std::string& fol
 
 } // namespace
 
+bool IsProgramFile(const std::string& bareName) {
+    return bareName == ProtocolFileName ||
+           ::fnmatch(kProtocolCopyPattern, bareName.c_str(), 0) == 0;
+}
+
 std::vector<std::string> SplitAtNul(const std::string& input) {
     std::vector<std::string> names;
     std::size_t start = 0;
@@ -99,7 +109,11 @@ LoadedFiles LoadFiles(const CliRequest& request) {
         if (!files) {
             throw FileArgumentError(Said(kFolderUnreadable, folder));
         }
-        loaded.paths = std::move(*files);
+        for (std::string& path : *files) {
+            if (!IsProgramFile(BareName(path))) {
+                loaded.paths.push_back(std::move(path));
+            }
+        }
         return loaded;
     }
 

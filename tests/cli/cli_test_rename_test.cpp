@@ -259,15 +259,17 @@ TEST(CliTest, TakesFilesFromArgumentsStandardInputOrAWholeFolder) {
          std::string("c.TXT\0./b.txt\0", 14),
          {"c.TXT", "b.txt"},
          ""},
-        {"every file of the folder, as the dialog lists them",
+        {"every file of the folder, as the dialog lists them, but the protocol and its copies",
          {"--all", "."},
          "",
-         {"A.txt", "b.txt", "c.TXT", "x\xFF.dat"},
+         {"A.txt", "b.txt", "c.TXT", "Copy_Morvelan.KQ", "morvelan.kq", "x\xFF.dat"},
          ""},
     };
     for (const Case& c : cases) {
         TempDir dir;
-        for (const char* name : {"b.txt", "A.txt", "c.TXT", ".versteckt", "x\xFF.dat"}) {
+        for (const char* name : {"b.txt", "A.txt", "c.TXT", ".versteckt", "x\xFF.dat",
+                                 "Morvelan.KQ", "Copy_0_Morvelan.KQ18.12.2026",
+                                 "Copy_12_Morvelan.KQ", "Copy_Morvelan.KQ", "morvelan.kq"}) {
             dir.Touch(name);
         }
         dir.MakeFolder("sub");
