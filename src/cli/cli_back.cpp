@@ -70,6 +70,9 @@ void PrintPair(const CliRequest& request, int line, const std::string& current,
         PrintLine(object.Done());
         return;
     }
+    if (verdict == PairVerdict::HeadingPair) {
+        return; // no file: said once with the summary
+    }
     std::string text = TerminalName(current);
     text += kPairArrow;
     text += TerminalName(earlier);
@@ -101,10 +104,13 @@ struct Tally {
     long long restored = 0;
     long long failed = 0; // heading pairs not counted: they are never files
     long long notReached = 0;
+    bool headings = false;
     void Add(PairVerdict verdict) {
         if (verdict == PairVerdict::Restored) {
             ++restored;
-        } else if (verdict != PairVerdict::HeadingPair) {
+        } else if (verdict == PairVerdict::HeadingPair) {
+            headings = true;
+        } else {
             ++failed;
         }
     }
@@ -127,6 +133,9 @@ void PrintSummary(const CliRequest& request, std::string_view start, const Tally
                       .Number("exit", exitCode)
                       .Done());
         return;
+    }
+    if (tally.headings) {
+        PrintLine(kHeadingPairsPassed);
     }
     std::string text(start);
     text += std::to_string(tally.restored);

@@ -43,13 +43,23 @@ std::string Said(std::string_view a, std::string_view b = {}, std::string_view c
     return text;
 }
 
-// A field's number as the window reads it: the window's message when it is none.
+// A value that is no number the option takes; the option's name is put in front.
+class NumberRefused : public UsageError {
+  public:
+    using UsageError::UsageError;
+};
+
+std::string Quoted(const std::string& value) {
+    return Said("„", TerminalName(value), "“");
+}
+
+// A field's number as the window reads it (a whole number of 32 bits).
 std::u32string Number(const std::string& value) {
     const std::u32string text = DecodeName(value);
     try {
         StrToInt(text);
-    } catch (const ConvertError& error) {
-        throw UsageError(error.what());
+    } catch (const ConvertError&) {
+        throw NumberRefused(Said(Quoted(value), kNotAWholeNumber));
     }
     return text;
 }
@@ -58,10 +68,14 @@ std::u32string Number(const std::string& value) {
 std::u32string StartNumber(const std::string& value) {
     for (const char c : value) {
         if (c < '0' || c > '9') {
-            throw UsageError(ConvertError(DecodeName(value)).what());
+            throw NumberRefused(Said(Quoted(value), kNotAStartNumber));
         }
     }
-    return value.empty() ? std::u32string() : Number(value);
+    try {
+        return value.empty() ? std::u32string() : Number(value);
+    } catch (const NumberRefused&) {
+        throw NumberRefused(Said(Quoted(value), kNotAStartNumber));
+    }
 }
 
 struct Option {
@@ -80,7 +94,10 @@ const std::vector<Option>& Options() {
              r.options.DeleteCount = Number(v);
          }},
         {"skip", 's', true, kRun,
-         [](CliRequest& r, const std::string& v) { r.options.SkipCount = Number(v); }},
+         [](CliRequest& r, const std::string& v) {
+             r.options.SkipCount = Number(v);
+             r.skipGiven = true;
+         }},
         {"from-left", 'l', false, kRun,
          [](CliRequest& r, const std::string&) { r.options.SkipFromLeft = true; }},
         {"insert", 'i', true, kRun,
@@ -347,7 +364,11 @@ CliRequest ParseCommandLine(const std::vector<std::string>& args) {
         if ((g.option->commands & command->mask) == 0) {
             throw UsageError(Said(kOptionNotForCommand, g.spelled));
         }
-        g.option->apply(request, g.value);
+        try {
+            g.option->apply(request, g.value);
+        } catch (const NumberRefused& refused) {
+            throw UsageError(Said(g.spelled, ": ", refused.what()));
+        }
     }
     if (command->command == CliCommand::Back || command->command == CliCommand::Protocol) {
         if (words.size() > 1) {

@@ -30,6 +30,7 @@ struct CliRequest {
     CliCommand command = CliCommand::Help;
     TRenameOptions options;                 // test and rename
     bool fillGiven = false;                 // --fill was given; else the window's zeros per digit
+    bool skipGiven = false;                 // --skip was given; else the 4 of Load
     std::vector<std::string> files;         // paths as given (bytes)
     bool nulFromStdin = false;              // -0 / --null
     std::optional<std::string> allOfFolder; // --all FOLDER

@@ -10,6 +10,7 @@
 #include "cli/cli_texts.h"
 #include "cli/json_line.h"
 #include "cli/json_problems.h"
+#include "cli/rename_failure.h"
 #include "cli/terminal_names.h"
 #include "engine/protocol_name.h"
 #include "engine/rename_run.h"
@@ -121,6 +122,11 @@ int NothingLoaded(const CliRequest& request) {
     return kExitFaultsOrNothing;
 }
 
+// "1 Datei", "2 Dateien".
+std::string FileCount(std::size_t files) {
+    return std::to_string(files) + std::string(files == 1 ? kOneFile : kFiles);
+}
+
 // The name list with every name as the terminal shows it.
 std::vector<std::string> TerminalRows(const std::vector<std::string>& rows) {
     std::vector<std::string> shown;
@@ -131,9 +137,29 @@ std::vector<std::string> TerminalRows(const std::vector<std::string>& rows) {
     return shown;
 }
 
+// What follows "Name zu kurz" on the command line: the skip (and delete count) that ask
+// for the characters, and how to ask for fewer; the user may not have set the skip at all.
+std::string TooShortExplained(const CliRequest& request, const problem::NameTooShort& tooShort) {
+    const TRenameOptions& o = request.options;
+    std::string text(kTooShortStart);
+    text += request.skipGiven ? "" : kTooShortDefault;
+    text += kTooShortSkip;
+    text += std::to_string(StrToInt(o.SkipCount));
+    if (o.DeleteEnabled) {
+        text += kTooShortDelete;
+        text += std::to_string(StrToInt(o.DeleteCount));
+    }
+    text += o.DeleteEnabled ? kTooShortNeedsTwo : kTooShortNeedsOne;
+    text += std::to_string(tooShort.Needed);
+    text += kTooShortCharacters;
+    text += o.DeleteEnabled ? kTooShortOrDelete : "";
+    text += kTooShortEnd;
+    return text;
+}
+
 // The error window's lines, written again from the run's problems with the names as the
-// terminal shows them.
-std::vector<std::string> TerminalReport(const TestRunResult& plan) {
+// terminal shows them, and with the command line's own explanation of a name too short.
+std::vector<std::string> TerminalReport(const CliRequest& request, const TestRunResult& plan) {
     if (plan.Problems.empty()) {
         return {};
     }
@@ -144,6 +170,9 @@ std::vector<std::string> TerminalReport(const TestRunResult& plan) {
         const std::string_view oldName =
             problem.File && row < rows.size() ? std::string_view(rows[row]) : std::string_view();
         AppendProblemLines(problem, oldName, rows, lines);
+        if (const auto* tooShort = std::get_if<problem::NameTooShort>(&problem.What)) {
+            lines.back() += TooShortExplained(request, *tooShort);
+        }
     }
     return lines;
 }
@@ -190,7 +219,7 @@ void PrintPlan(const CliRequest& request, const TestRunResult& plan, int exitCod
         line += TerminalName(NewName(plan, i));
         PrintLine(line);
     }
-    for (const std::string& line : TerminalReport(plan)) {
+    for (const std::string& line : TerminalReport(request, plan)) {
         PrintLine(line);
     }
     if (!plan.Faulty()) {
@@ -211,14 +240,18 @@ class RenameRecorder : public RenameRunObserver {
     std::vector<int> errors;
 };
 
-// Why a file kept its name, as the window's error line says it.
-std::string FailureReason(const std::string& newName, int error) {
-    return newName.empty() ? std::string(kEmptyNewNameReason) : ReasonText(error);
+// Why a file kept its name: the window's reason, or that the file system refuses the name.
+std::string FailureReason(const std::string& path, const std::string& newName, int error,
+                          std::string_view windowReason) {
+    if (!newName.empty() && NameRefused(error, EntryExists(SystemFileSystem(), Here(), path))) {
+        return std::string(kNameNotAllowed);
+    }
+    return std::string(windowReason);
 }
 
-void PrintRenames(const CliRequest& request, const TestRunResult& plan,
-                  const RenameRunResult& result, const RenameRecorder& recorder,
-                  const std::string& protocolPath, int exitCode) {
+void PrintRenames(const CliRequest& request, const std::vector<std::string>& paths,
+                  const TestRunResult& plan, const RenameRunResult& result,
+                  const RenameRecorder& recorder, const std::string& protocolPath, int exitCode) {
     const std::size_t files = plan.Rows.size() / 2;
     std::size_t renamed = 0;
     std::size_t unchanged = 0;
@@ -237,7 +270,13 @@ void PrintRenames(const CliRequest& request, const TestRunResult& plan,
                             : failed ? kJsonFailed
                             : same   ? kJsonUnchanged
                                      : kJsonRenamed);
-        failed ? line.Text("error", IoErrorText(recorder.errors[i])) : line.Null("error");
+        if (failed) {
+            const int error = recorder.errors[i];
+            line.Text("error",
+                      FailureReason(paths[i], NewName(plan, i), error, IoErrorText(error)));
+        } else {
+            line.Null("error");
+        }
         PrintLine(line.Done());
     }
     if (request.json) {
@@ -254,15 +293,18 @@ void PrintRenames(const CliRequest& request, const TestRunResult& plan,
         return;
     }
     for (std::size_t i = 0; i < result.Handled && i < files; ++i) {
-        if (recorder.errors[i] != 0) {
-            PrintLine(RenameFailureLine(TerminalName(OldName(plan, i)),
-                                        TerminalName(NewName(plan, i)),
-                                        FailureReason(NewName(plan, i), recorder.errors[i])));
+        const int error = recorder.errors[i];
+        if (error != 0) {
+            const std::string& newName = NewName(plan, i);
+            const std::string windowReason =
+                newName.empty() ? std::string(kEmptyNewNameReason) : ReasonText(error);
+            PrintLine(RenameFailureLine(TerminalName(OldName(plan, i)), TerminalName(newName),
+                                        FailureReason(paths[i], newName, error, windowReason)));
         }
     }
     std::string summary = std::to_string(renamed);
     summary += kRenamedSummary;
-    summary += std::to_string(files);
+    summary += FileCount(files);
     summary += kRenamedSummaryEnd;
     summary += kFailedSummary;
     summary += std::to_string(result.Failures);
@@ -305,8 +347,8 @@ int RunRename(const CliRequest& request) {
     }
 
     const std::vector<std::string>& files = planned.files.paths;
-    if (const auto refused = AskUnlessYes(request.yes, std::to_string(files.size()) +
-                                                           std::string(kRenameQuestionEnd))) {
+    if (const auto refused =
+            AskUnlessYes(request.yes, FileCount(files.size()) + std::string(kRenameQuestionEnd))) {
         return *refused;
     }
     if (const int signal = StopAfterCurrentFile(); signal != 0) {
@@ -347,6 +389,6 @@ int RunRename(const CliRequest& request) {
             PrintNote(std::string(kProtocolNotRewritten) + *failure);
         }
     }
-    PrintRenames(request, plan, result, recorder, protocolPath, exitCode);
+    PrintRenames(request, files, plan, result, recorder, protocolPath, exitCode);
     return exitCode;
 }

@@ -101,7 +101,7 @@ TEST(CliTerminal, RenamesOnlyAfterAYes) {
         if (code == -2) {
             GTEST_SKIP() << shown;
         }
-        EXPECT_NE(shown.find("1 Dateien umbenennen? [j/N] "), std::string::npos) << shown;
+        EXPECT_NE(shown.find("1 Datei umbenennen? [j/N] "), std::string::npos) << shown;
         EXPECT_EQ(code, c.exitCode) << c.answer << shown;
         EXPECT_EQ(dir.Has("neu_a.txt"), c.renamed) << c.answer;
         EXPECT_EQ(dir.Has(ProtocolFileName), c.renamed) << c.answer;
