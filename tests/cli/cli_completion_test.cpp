@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "cli/pseudo_terminal.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -23,35 +24,16 @@ namespace {
 class TerminalBash {
   public:
     explicit TerminalBash(const std::string& folder) {
-        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) {
-            return;
-        }
-        const std::string slave = ::ptsname(master_);
-        posix_spawn_file_actions_t actions;
-        ::posix_spawn_file_actions_init(&actions);
-        ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, slave.c_str(), O_RDWR, 0);
-        ::posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
-        ::posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
-        ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        posix_spawnattr_t attributes;
-        ::posix_spawnattr_init(&attributes);
-        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-        std::string path = std::string("PATH=") + (::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin");
+        std::string path =
+            std::string("PATH=") + (::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin");
         std::string home = "HOME=" + folder;
         std::string term = "TERM=dumb";
         std::string inputrc = "INPUTRC=/dev/null";
         char* env[] = {path.data(), home.data(), term.data(), inputrc.data(), nullptr};
-        char bash[] = "bash";
-        char noRc[] = "--norc";
-        char noProfile[] = "--noprofile";
-        char interactive[] = "-i";
-        char* argv[] = {bash, noRc, noProfile, interactive, nullptr};
-        if (::posix_spawnp(&pid_, "bash", &actions, &attributes, argv, env) != 0) {
-            pid_ = -1;
-        }
-        ::posix_spawnattr_destroy(&attributes);
-        ::posix_spawn_file_actions_destroy(&actions);
+        const OnTerminal started =
+            StartOnTerminal("bash", {"--norc", "--noprofile", "-i"}, folder, env);
+        master_ = started.master;
+        pid_ = started.pid;
         if (pid_ > 0) {
             Type(std::string("PS1='$ '; bind 'set bell-style none'; source '") +
                  MORVELAN_CLI_COMPLETION +

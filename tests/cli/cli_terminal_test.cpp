@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/cli_process.h"
+#include "cli/pseudo_terminal.h"
 #include "engine/protocol_name.h"
 #include "support/temp_dir.h"
 #include "support/ui/eventually.h"
@@ -27,35 +28,14 @@ namespace {
 // Returns the exit code and what the terminal showed.
 std::pair<int, std::string> RunOnTerminal(std::vector<std::string> args, const std::string& folder,
                                           const std::string& answer, int signal = 0) {
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
-        return {-2, "no pseudo terminal"};
-    }
-    const std::string slave = ::ptsname(master);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    // Opened after the new session starts, the terminal becomes the process's own.
-    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, slave.c_str(), O_RDWR, 0);
-    ::posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDOUT_FILENO);
-    ::posix_spawn_file_actions_adddup2(&actions, STDIN_FILENO, STDERR_FILENO);
-    ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    args.insert(args.begin(), MORVELAN_CLI);
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int spawned =
-        ::posix_spawn(&pid, MORVELAN_CLI, &actions, &attributes, argv.data(), environ);
-    ::posix_spawnattr_destroy(&attributes);
-    ::posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        ::close(master);
-        return {-2, "not started"};
+    const OnTerminal started = StartOnTerminal(MORVELAN_CLI, std::move(args), folder, environ);
+    const int master = started.master;
+    const pid_t pid = started.pid;
+    if (pid < 0) {
+        if (master >= 0) {
+            ::close(master);
+        }
+        return {-2, started.whyNot};
     }
     std::string shown;
     bool answered = false;
