@@ -9,6 +9,7 @@
 
 #include "cli/cli_exit.h"
 #include "cli/cli_texts.h"
+#include "cli/terminal_names.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ std::string TerminalText(std::string_view text) {
             out += c;
         }
     }
-    return out;
+    return TerminalMessage(out);
 }
 
 Confirmation AskOnTerminal(std::string_view question) {

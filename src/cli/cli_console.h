@@ -13,7 +13,8 @@ void PrintLine(std::string_view bytes);
 // Writes "morvelan-cli: " + text to standard error.
 void PrintNote(std::string_view text);
 
-// A window text for a terminal: its "\n\r" and "\r\n" breaks become plain line feeds.
+// A window text for a terminal: its "\n\r" and "\r\n" breaks become plain line feeds,
+// and whatever else a terminal would act on is written escaped (TerminalMessage).
 std::string TerminalText(std::string_view text);
 
 enum class Confirmation { Yes, No, NoTerminal };

@@ -117,3 +117,15 @@ std::string TerminalName(std::string_view bytes) {
     out += '\'';
     return out;
 }
+
+std::string TerminalMessage(std::string_view bytes) {
+    std::string out;
+    for (const char32_t c : DecodeName(bytes)) {
+        if (c != U'\n' && IsEscaped(c)) {
+            AppendEscape(out, c);
+        } else {
+            out += EncodeName(std::u32string_view(&c, 1));
+        }
+    }
+    return out;
+}

@@ -11,3 +11,7 @@
 
 // The name as the terminal shows it: unchanged, or quoted when it needs to be.
 std::string TerminalName(std::string_view bytes);
+
+// A message of a lower layer that may hold a path: every character a name would show
+// escaped is written as its escape (\033, \377), line feeds stay.
+std::string TerminalMessage(std::string_view bytes);

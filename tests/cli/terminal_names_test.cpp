@@ -142,4 +142,19 @@ TEST(TerminalNames, NoControlByteReachesTheTerminal) {
     }
 }
 
+// A message of the protocol layer names a path; what a terminal would act on is escaped
+// there too.
+TEST(TerminalNames, MessagesWithAPathReachTheTerminalEscaped) {
+    TempDir dir;
+    const std::string folder = "x\x1b[2Jy";
+    dir.MakeFolder(folder);
+    dir.MakeFolder(folder + "/Morvelan.KQ");
+
+    const CliResult result = RunCli({"protocol", folder}, dir.Path());
+
+    EXPECT_EQ(result.exitCode, 4) << result.err;
+    EXPECT_NE(result.err.find("x\\033[2Jy/Morvelan.KQ"), std::string::npos) << result.err;
+    EXPECT_EQ(ControlsIn(result.err), "") << result.err;
+}
+
 } // namespace
