@@ -304,6 +304,7 @@ QSize ClientSize(const QWidget* client) {
     }
     return {bounds.right() + 1 + kClientMargin, bounds.bottom() + 1 + kClientMargin};
 }
+
 // Room for the window system's frame and title bar, which are not known before the window
 // is shown.
 const QSize kFrameAllowance(16, 40);
