@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # A whole job with the built program on a virtual display under a window manager, driven
-# by real mouse and key events as a user gives them: the window moved by its background,
-# Load through the program's own dialog, a mark in the pattern field, TEST, Rename, the
-# protocol page with "Schrift" and "Farbe" on it, and the rename back. The folder is checked
-# byte for byte after the rename and after the rename back.
+# by real mouse and key events as a user gives them: the window moved by its background
+# (and left where it is by a click let go at once), Load through the program's own dialog
+# with the keyboard, a mark in the pattern field, TEST, Rename from the keyboard, the
+# protocol page with "Schrift" and "Farbe" on it, and the rename back from the keyboard. The
+# folder is checked byte for byte after the rename and after the rename back. At last the
+# program starts at twice the scale on the same screen, too small for it, and must still lie
+# on the screen whole.
 #
 # Usage: whole_job.sh PROGRAM
 # Ends with 77 (skipped, the reason on stdout) where no X server can start. With E2E_SHOTS
@@ -90,11 +93,12 @@ until_true "the window manager to start" wm_running
 
 # --- The folder and the program --------------------------------------------------------------
 
-# The user's home folder is where the open dialog starts; the files of the job lie there.
-# One name is not UTF-8 (Latin-1 "étés"). The names are equally long, since the mark's
-# place counts from the right end of each name.
+# The user's home folder is where the open dialog starts; the files of the job lie in its
+# only folder. One name is not UTF-8 (Latin-1 "étés"). The names are equally long, since the
+# mark's place counts from the right end of each name.
 export HOME="$SCRATCH/home"
-mkdir -p "$HOME" "$SCRATCH/config" "$SCRATCH/runtime"
+JOB="$HOME/Fotos"
+mkdir -p "$JOB" "$SCRATCH/config" "$SCRATCH/runtime"
 chmod 700 "$SCRATCH/runtime"
 export XDG_CONFIG_HOME="$SCRATCH/config" XDG_RUNTIME_DIR="$SCRATCH/runtime"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8 QT_QPA_PLATFORM=xcb
@@ -103,11 +107,11 @@ unset SESSION_MANAGER
 old_names=("IMG_2301.jpg" "IMG_2302.jpg" $'IMG_\xe9t\xe9s.jpg')
 new_names=("2301.jpg" "2302.jpg" $'\xe9t\xe9s.jpg')
 for i in "${!old_names[@]}"; do
-  printf 'Foto %s\n\0Ende' "$i" >"$HOME/${old_names[i]}"
+  printf 'Foto %s\n\0Ende' "$i" >"$JOB/${old_names[i]}"
 done
 
 # The folder's names, one a line, sorted by bytes; and the names it must hold.
-listing() { (cd "$HOME" && LC_ALL=C find . -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort); }
+listing() { (cd "$JOB" && LC_ALL=C find . -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort); }
 expect_listing() {
   local want
   want="$(printf '%s\n' "$@" | LC_ALL=C sort)"
@@ -118,7 +122,7 @@ expect_listing() {
 expect_contents() {
   local -n names="$1"
   for i in "${!names[@]}"; do
-    cmp -s "$HOME/${names[i]}" <(printf 'Foto %s\n\0Ende' "$i") ||
+    cmp -s "$JOB/${names[i]}" <(printf 'Foto %s\n\0Ende' "$i") ||
       fail "$(printf '%q' "${names[i]}") lost its content"
   done
 }
@@ -191,9 +195,17 @@ answer() {
 
 # --- The job ----------------------------------------------------------------------------------
 
-# A press on a bare spot of the background moves the window with the mouse.
+# A press on a bare spot of the background moves the window with the mouse; a click let go
+# at once, as remote desktops send it, does not, nor does the window follow the mouse after
+# it with no button held.
 position() { xdotool getwindowgeometry --shell "$win" | grep -E '^[XY]=' | tr '\n' ' '; }
 before="$(position)"
+for _ in 1 2 3; do
+  xdotool mousemove --sync --window "$win" 30 $((MENU_BAR + 200)) click 1
+  xdotool mousemove_relative --sync 40 30
+  sleep 0.3
+  [ "$(position)" == "$before" ] || fail "the window moved after a click: $before -> $(position)"
+done
 xdotool mousemove --sync --window "$win" 30 $((MENU_BAR + 200)) mousedown 1
 moved() {
   xdotool mousemove_relative --sync 4 3
@@ -202,13 +214,15 @@ moved() {
 until_true "the window to follow a drag on its background" moved
 xdotool mouseup 1
 
-# Load: the dialog starts in the home folder; every file in it is taken. The load is done
-# when the file count (set last) shows something else than before.
+# Load: the dialog starts in the home folder. From the name field Shift+Tab goes to the list,
+# whose cursor stands on the folder of the job without choosing it: Return opens it. There
+# every file is taken. The load is done when the file count (set last) shows something else
+# than before.
 count_before="$(picture_of 380 0 60 18)"
 load_title='Ordner ausw'
 again_until "the open dialog" "click 508 283" shown "$load_title"
 xdotool windowactivate --sync "$(window_titled "$load_title")"
-xdotool key --clearmodifiers shift+Tab ctrl+a Return
+xdotool key --clearmodifiers shift+Tab Return ctrl+a Return
 until_true "the open dialog to close" gone "$load_title"
 until_true "the file count to change" changed 380 0 60 18 "$count_before"
 
@@ -228,8 +242,10 @@ again_until "TEST to finish without faults" "click 576 283" colour_is 540 258 "$
 shot 2-tested
 expect_listing "${old_names[@]}"
 
-# Rename: the question, then the closing message once every file has its new name.
-again_until "the question of Rename" "click 653 283" shown '^Informationen$'
+# Rename from the keyboard: TEST kept the focus, so Tab goes on to Rename. Then the
+# question, then the closing message once every file has its new name.
+xdotool key --clearmodifiers Tab space
+until_true "the question of Rename, reached by Tab from TEST" shown '^Informationen$'
 answer '^Informationen$'
 until_true "the closing message of Rename" shown '^Selvokari$'
 expect_listing "${new_names[@]}" "Morvelan.KQ"
@@ -249,19 +265,39 @@ again_until "the colour dialog from 'Farbe' on the protocol page" "click 150 9" 
   shown "$colour_title"
 answer "$colour_title" Escape
 
-# Rename back from the page: the question, then the closing message. The protocol is kept
-# under the copy name of the day (the short date of the locale, '-' for '/'); the day may
-# turn while the names go back.
+# Rename back from the page with the keyboard: "Farbe" has the focus; Shift+Tab passes the
+# covered "Re-Protokoll" and reaches the protocol list, then ZURÜCK-BENENNEN. The question,
+# then the closing message. The protocol is kept under the copy name of the day (the short
+# date of the locale, '-' for '/'); the day may turn while the names go back.
 day_before="$(date +%x | tr / -)"
-again_until "the question of the rename back" "click 342 21" shown '^Warnung$'
+xdotool windowactivate --sync "$win" key --clearmodifiers shift+Tab shift+Tab space
+until_true "the question of the rename back, reached by Shift+Tab" shown '^Warnung$'
 answer '^Warnung$'
 until_true "the closing message of the rename back" shown '^Selvokari$'
 shot 4-renamed-back
 copy="Copy_0_Morvelan.KQ$day_before"
-[ -e "$HOME/$copy" ] || copy="Copy_0_Morvelan.KQ$(date +%x | tr / -)"
+[ -e "$JOB/$copy" ] || copy="Copy_0_Morvelan.KQ$(date +%x | tr / -)"
 expect_listing "${old_names[@]}" "$copy"
 expect_contents old_names
 answer '^Selvokari$'
 
 kill -0 "$program" 2>/dev/null || fail "the program ended during the job"
+
+# --- Twice the scale on a screen too small for the window ---------------------------------
+
+kill "$program"
+wait "$program" 2>/dev/null || true
+QT_SCALE_FACTOR=2 "$PROGRAM" >"$SCRATCH/program.log" 2>&1 &
+program=$!
+pids+=("$program")
+win=""
+until_true "the main window to show at twice the scale" find_main
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+on_screen() {
+  local X Y WIDTH HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$win" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
+  ((X >= 0 && Y >= 0 && X + WIDTH <= screen_w && Y + HEIGHT <= screen_h))
+}
+until_true "the window at twice the scale to lie on the screen whole: $(position)" on_screen
+shot 5-twice-the-scale
 echo "whole job done in ${SECONDS}s"

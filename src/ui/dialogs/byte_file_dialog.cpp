@@ -30,6 +30,7 @@
 #include "platform/paths.h"
 #include "platform/shown_name.h"
 #include "ui/shared/colours.h"
+#include "ui/shared/shown_text_field.h"
 
 namespace {
 
@@ -224,6 +225,7 @@ ByteFileDialog::ByteFileDialog(const OpenFilesRequest& request, QWidget* parent)
     setSizeGripEnabled(true);
 
     folderField_ = new QLineEdit(this);
+    new ShownTextField(folderField_); // the path with its bidirectional controls as markers
     folderField_->setObjectName(QStringLiteral("folderField"));
     upButton_ = new QToolButton(this);
     upButton_->setObjectName(QStringLiteral("upButton"));
@@ -344,7 +346,7 @@ bool ByteFileDialog::OpenFolder(std::string_view folder) {
         return false;
     }
     folder_ = tidy;
-    folderField_->setText(BytesToQString(folder_));
+    ShownTextField::Of(folderField_)->SetRealText(BytesToQString(folder_));
     entries_->SetEntries(std::move(*entries));
     ClearProblem();
     Relist();
@@ -382,7 +384,7 @@ void ByteFileDialog::GoUp() {
 }
 
 void ByteFileDialog::OpenTypedFolder() {
-    GoTo(QStringToBytes(folderField_->text()));
+    GoTo(QStringToBytes(ShownTextField::Of(folderField_)->RealText()));
 }
 
 std::string ByteFileDialog::FullPath(std::string_view name) const {
@@ -470,6 +472,12 @@ void ByteFileDialog::OpenClicked() {
         const QModelIndexList rows = entryList_->selectionModel()->selectedIndexes();
         if (rows.size() == 1 && entries_->Entry(rows.front().row()).folder) {
             GoTo(FullPath(entries_->Entry(rows.front().row()).bytes));
+            return;
+        }
+        // Nothing chosen: Return opens the folder the cursor stands on.
+        const QModelIndex current = entryList_->currentIndex();
+        if (rows.isEmpty() && current.isValid() && entries_->Entry(current.row()).folder) {
+            GoTo(FullPath(entries_->Entry(current.row()).bytes));
             return;
         }
     }

@@ -15,6 +15,7 @@
 #include "platform/pacer.h"
 #include "ui/main_window/main_window.h"
 #include "ui/main_window/name_label.h"
+#include "ui/shared/shown_text_field.h"
 #include "ui/shared/ui_text.h"
 
 namespace {
@@ -139,7 +140,7 @@ enum class PreviewTrigger { MouseRelease, KeyRelease };
 PreviewFields ReadPreviewFields(const TForm1& form) {
     PreviewFields f;
     static_cast<TRenameOptions&>(f) = form.ReadRenameOptions();
-    f.Name = FromQString(form.Edit1->text());
+    f.Name = FromQString(form.PatternText());
     f.FileCountText = FromQString(form.Label5->text());
     return f;
 }
@@ -168,23 +169,32 @@ void QuickPreview(TForm1& form, PreviewTrigger trigger) {
 } // namespace
 
 void TForm1::SetUpPatternField() {
+    // The field shows a name's bidirectional controls as markers; the selection and the
+    // preview work on the name itself.
+    new ShownTextField(Edit1);
     new SelectionKeeper(Edit1);
 }
 
+QString TForm1::PatternText() const {
+    return ShownTextField::Of(Edit1)->RealText();
+}
+
 void TForm1::WritePatternField(const QString& text) {
-    WriteField(Edit1, text);
+    ShownTextField::Of(Edit1)->SetRealText(text);
+    Edit1->setCursorPosition(0);
     KeeperOf(*this).Remember();
 }
 
 void TForm1::Edit1MouseUp() {
-    const QString text = Edit1->text();
+    const QString text = PatternText();
     SelectionKeeper& keeper = KeeperOf(*this);
     if (Edit1->hasFocus()) {
         keeper.Remember(); // released over the field itself: its selection is the user's
     } else {
         keeper.Restore();
     }
-    const auto [start, end] = keeper.Selection();
+    const auto [shownStart, shownEnd] = keeper.Selection();
+    const auto [start, end] = ShownTextField::Of(Edit1)->RealSelection(shownStart, shownEnd);
     const std::size_t selectionStart = CharactersBefore(text, start);
     const PatternCounts counts =
         CountsFromSelection(CharactersBefore(text, text.size()), selectionStart,

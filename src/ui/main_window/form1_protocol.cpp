@@ -2,6 +2,7 @@
 // print, rename every recorded file back; and the menu switch for protocol writing.
 #include <QPrinter>
 #include <QString>
+#include <QTextDocument>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -81,6 +82,8 @@ void TForm1::Button6Click() {
     ListBox2->show();
     ListBox2->Clear();
     ShowNameInLabel(Label6, BytesToQString(path));
+    // A long path shows shortened in the middle; its hint shows it whole.
+    Label6->setToolTip(Qt::convertFromPlainText(Label6->text(), Qt::WhiteSpaceNoWrap));
     ListBox2->SetLines(ReadProtocolLines(path));
 }
 

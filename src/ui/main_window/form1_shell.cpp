@@ -45,9 +45,6 @@ void TForm1::FormCreate() {
         ListBox3->SetHorizontalExtent(kErrorWindowExtentPx);
     } catch (...) {
     }
-    // Protocol lines can be long, and the list's font large: it scrolls sideways as far as
-    // its widest line reaches.
-    ListBox2->SetScrollToWidestLine(true);
 
     // The preview takes the name list's colours.
     Edit7TakesListBox1Colours();

@@ -34,6 +34,7 @@ void GuardScope::Fail(const char* text) {
 }
 
 void RestoreOnExit::DisableWindow() {
+    KeepFocus();
     form_.setEnabled(false);
     windowDisabled_ = true;
 }
@@ -43,6 +44,7 @@ void RestoreOnExit::HideRunButtons() {
 }
 
 void RestoreOnExit::Hide(std::initializer_list<QWidget*> controls) {
+    KeepFocus();
     for (QWidget* control : controls) {
         control->hide();
         hidden_.push_back(control);
@@ -58,6 +60,20 @@ void RestoreOnExit::Restore() {
         control->show();
     }
     hidden_.clear();
+    if (focused_ != nullptr) {
+        if (focused_->isVisible() && focused_->isEnabled()) {
+            focused_->setFocus(Qt::OtherFocusReason);
+        }
+        focused_ = nullptr;
+    }
+}
+
+void RestoreOnExit::KeepFocus() {
+    // A disabled window or a hidden control loses the focus; without this, Tab would start
+    // again at the first control once the window is back.
+    if (!windowDisabled_ && hidden_.empty()) {
+        focused_ = form_.focusWidget();
+    }
 }
 
 void ShowGeneralError(TForm1& form, const char* text) {

@@ -3,13 +3,14 @@
 // Exceptions never reach the event loop.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <exception>
 #include <initializer_list>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-class QWidget;
 class TForm1;
 
 // Remembers what a handler switched off and switches it back on when it goes out of scope,
@@ -21,19 +22,24 @@ class RestoreOnExit {
     RestoreOnExit(const RestoreOnExit&) = delete;
     RestoreOnExit& operator=(const RestoreOnExit&) = delete;
 
-    // Disables the main window until Restore or the end of the scope.
+    // Disables the main window until Restore or the end of the scope; the control that had
+    // the keyboard focus gets it back then.
     void DisableWindow();
     // Hides Load, TEST and Rename (Button1, Button3, Button2) until Restore or the end of
     // the scope.
     void HideRunButtons();
-    // Hides these controls until Restore or the end of the scope.
+    // Hides these controls until Restore or the end of the scope. The control that had the
+    // keyboard focus gets it back then.
     void Hide(std::initializer_list<QWidget*> controls);
     // Gives back now what was switched off; nothing happens at the end of the scope then.
     void Restore();
 
   private:
+    void KeepFocus();
+
     TForm1& form_;
     bool windowDisabled_ = false;
+    QPointer<QWidget> focused_;
     std::vector<QWidget*> hidden_;
 };
 

@@ -32,13 +32,11 @@ class TListBox : public QListView {
 
     LineListModel* model() const { return model_; }
 
-    // Lets lines be scrolled sideways up to this width in pixels, however short they are.
+    // Lines can always be scrolled sideways as far as the widest of them reaches in the
+    // list's font, so that no line is cut off. This lets them be scrolled up to this width
+    // in pixels, however short they are.
     void SetHorizontalExtent(int pixels);
     int HorizontalExtent() const { return horizontalExtent_; }
-    // Lets lines be scrolled sideways as far as the widest of them reaches in the list's
-    // font, so that no line is cut off.
-    void SetScrollToWidestLine(bool on);
-    bool ScrollsToWidestLine() const { return scrollToWidestLine_; }
 
   signals:
     // The user chose a row: a mouse press on a row, or a key that moved the current row.
@@ -47,7 +45,6 @@ class TListBox : public QListView {
   private:
     LineListModel* model_;
     int horizontalExtent_ = 0;
-    bool scrollToWidestLine_ = false;
     // Set while the current row moves by a mouse press, by focus or by code: those moves
     // do not count as a key choice.
     bool quiet_ = false;

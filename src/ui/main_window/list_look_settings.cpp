@@ -17,6 +17,7 @@ const char* const kSettingsFileName = "/Morvelan.ini";
 const char* const kWriteRefusedBefore = "In ";
 const char* const kWriteRefusedAfter = " kann nicht geschrieben werden";
 constexpr int kPointsPerInch = 72;
+const char* const kGenericFamilies[] = {"Monospace", "Sans Serif", "Serif"};
 // Far beyond any sensible list font; keeps a damaged file from asking for absurd sizes.
 constexpr int kLargestFontSize = 1638;
 
@@ -46,8 +47,17 @@ int NumberFromColour(const QColor& colour) {
 }
 
 QString ShownFamily(const QString& face) {
-    if (face.compare(Utf8(kDesignFace), Qt::CaseInsensitive) != 0 &&
-        QFontDatabase::hasFamily(face)) {
+    if (face.compare(Utf8(kDesignFace), Qt::CaseInsensitive) == 0) {
+        return SansFont(kDesignFontPx).family();
+    }
+    // The generic families stand for whatever the desktop's font configuration picks; they
+    // are no installed family of their own name.
+    for (const char* generic : kGenericFamilies) {
+        if (face.compare(QLatin1String(generic), Qt::CaseInsensitive) == 0) {
+            return face;
+        }
+    }
+    if (QFontDatabase::hasFamily(face)) {
         return face;
     }
     return SansFont(kDesignFontPx).family();

@@ -40,8 +40,9 @@ inline constexpr int kMaxFaceLength = 31;
 QColor ColourFromNumber(int number);
 int NumberFromColour(const QColor& colour);
 
-// The installed family that shows a stored face: the face itself where it is installed,
-// else (and always for the design face) the family the window uses for its design face.
+// The family that shows a stored face: the face itself where it is installed or is one of
+// the generic families "Monospace", "Sans Serif" and "Serif", else (and always for the
+// design face) the family the window uses for its design face.
 QString ShownFamily(const QString& face);
 // A stored face as read: cut to its first 31 characters.
 QString StoredFace(std::string_view value);

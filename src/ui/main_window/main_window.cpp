@@ -2,6 +2,7 @@
 // the handler that serves it.
 #include "ui/main_window/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -15,6 +16,7 @@
 #include <QWindow>
 
 #include "platform/utf8_text.h"
+#include "ui/main_window/elided_label.h"
 #include "ui/main_window/handler_guard.h"
 #include "ui/main_window/main_window_look.h"
 
@@ -76,8 +78,13 @@ TForm1::TForm1(const TForm1Services& services, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
+QWidget* TForm1::Client() const {
+    return client_;
+}
+
 void TForm1::CreateControls() {
     QWidget* client = Make<QWidget>(this, "Form1Client");
+    client_ = client;
     setCentralWidget(client);
 
     Button4 = Make<QPushButton>(client, "Button4");
@@ -140,7 +147,7 @@ void TForm1::CreateControls() {
     Panel1 = Make<QFrame>(client, "Panel1");
     Label13 = Make<QLabel>(Panel1, "Label13");
     Label8 = Make<QLabel>(Panel1, "Label8");
-    Label6 = Make<QLabel>(Panel1, "Label6");
+    Label6 = Make<TElidedLabel>(Panel1, "Label6");
     Button7 = Make<QPushButton>(Panel1, "Button7");
     Button9 = Make<QPushButton>(Panel1, "Button9");
     Button8 = Make<QPushButton>(Panel1, "Button8");
@@ -267,10 +274,10 @@ void TForm1::WireEvents() {
     // What the window itself looks at (eventFilter): every control's hint, the keys typed into
     // the start number, files dragged onto the name list, and presses on the bare background,
     // which move the window.
-    for (QWidget* control : centralWidget()->findChildren<QWidget*>()) {
+    for (QWidget* control : Client()->findChildren<QWidget*>()) {
         control->installEventFilter(this);
     }
-    centralWidget()->installEventFilter(this);
+    Client()->installEventFilter(this);
 
     // The pattern field's selection keeper comes last: it sees the field's events first, and
     // the release reaches Edit1MouseUp through it.
@@ -287,7 +294,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-        if (watched == centralWidget()) {
+        if (watched == Client()) {
             return MoveWindowByHand(static_cast<QMouseEvent*>(event));
         }
         break;
@@ -296,6 +303,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Drop:
         if (watched == ListBox1->viewport()) {
             return HandleListBox1Drag(event);
+        }
+        break;
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+        if (watched == Panel1) {
+            KeepTabOffTheCoveredControls(event->type() == QEvent::ShowToParent);
         }
         break;
     case QEvent::ToolTip:
@@ -310,28 +323,83 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TForm1::MoveWindowByHand(QMouseEvent* event) {
+    const QPoint at = event->globalPosition().toPoint();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (event->button() != Qt::LeftButton) {
             return false;
         }
-        // A press on a bare spot of the background moves the window: the window system
-        // moves it where it can, else the window follows the mouse until the release.
-        if (QWindow* window = windowHandle(); window == nullptr || !window->startSystemMove()) {
-            dragOffset_ = event->globalPosition().toPoint() - pos();
-            draggingByHand_ = true;
-        }
+        // A press on a bare spot of the background may begin a move of the window; it
+        // begins once the mouse has moved a few pixels with the button held. A press let go
+        // at once (some remote desktops and automation tools click that fast) moves nothing
+        // and leaves nothing behind that could make the window follow a mouse with no button
+        // held.
+        pressedForMove_ = true;
+        pressedAt_ = at;
+        dragOffset_ = at - pos();
         return true;
     case QEvent::MouseMove:
-        if (draggingByHand_) {
-            move(event->globalPosition().toPoint() - dragOffset_);
+        if (pressedForMove_ && !draggingByHand_) {
+            if (!(event->buttons() & Qt::LeftButton)) {
+                pressedForMove_ = false; // the release went elsewhere
+                return false;
+            }
+            if ((at - pressedAt_).manhattanLength() < QApplication::startDragDistance()) {
+                return true;
+            }
+            // The window system moves the window where it can, else the window follows the
+            // mouse until the release.
+            pressedForMove_ = false;
+            if (QWindow* window = windowHandle(); window == nullptr || !window->startSystemMove()) {
+                draggingByHand_ = true;
+            }
         }
-        return draggingByHand_;
+        if (draggingByHand_) {
+            if (!(event->buttons() & Qt::LeftButton)) {
+                draggingByHand_ = false;
+                return false;
+            }
+            move(at - dragOffset_);
+            return true;
+        }
+        return false;
     default: {
-        const bool wasDragging = draggingByHand_;
+        const bool wasOurs = draggingByHand_ || pressedForMove_;
         draggingByHand_ = false;
-        return wasDragging;
+        pressedForMove_ = false;
+        return wasOurs;
     }
+    }
+}
+
+void TForm1::KeepTabOffTheCoveredControls(bool pageShown) {
+    // While the protocol page shows, Tab passes over the controls it covers (those whose
+    // middle lies under it) instead of giving them a focus nobody can see.
+    const char* const kCoveredFocusPolicy = "focusPolicyUnderPage";
+    QWidget* focused = focusWidget();
+    bool focusCovered = false;
+    for (QWidget* control : Client()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (control == Panel1 || control == Button4 || control == Button10) {
+            continue;
+        }
+        const QVariant kept = control->property(kCoveredFocusPolicy);
+        if (!pageShown) {
+            if (kept.isValid()) {
+                control->setFocusPolicy(static_cast<Qt::FocusPolicy>(kept.toInt()));
+                control->setProperty(kCoveredFocusPolicy, QVariant());
+            }
+            continue;
+        }
+        if (!kept.isValid() && control->focusPolicy() != Qt::NoFocus &&
+            Panel1->geometry().contains(control->geometry().center())) {
+            control->setProperty(kCoveredFocusPolicy, static_cast<int>(control->focusPolicy()));
+            control->setFocusPolicy(Qt::NoFocus);
+            focusCovered = focusCovered || control == focused || control->isAncestorOf(focused);
+        }
+    }
+    // The focus does not stay behind on a covered control: it goes to the page.
+    if (focusCovered) {
+        Button5->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -166,6 +166,9 @@ class TForm1 : public QMainWindow {
 
     // Writes the pattern field; its selection is then empty at the start of the text.
     void WritePatternField(const QString& text);
+    // The pattern field's text: the sample name itself, where the field shows its
+    // bidirectional controls as markers.
+    QString PatternText() const;
     // The rename settings as the controls hold them now.
     TRenameOptions ReadRenameOptions() const;
 
@@ -188,7 +191,7 @@ class TForm1 : public QMainWindow {
     QFrame* Panel1;
     QLabel* Label13;      // "Morvelan"
     QLabel* Label8;       // the copyright line
-    QLabel* Label6;       // the protocol's path
+    QLabel* Label6;       // the protocol's path; a long one shortened in the middle
     QPushButton* Button7; // "PROTOKOLL LÖSCHEN"
     QPushButton* Button9; // "ZURÜCK-BENENNEN"
     QPushButton* Button8; // "  DRUCKEN"
@@ -232,6 +235,10 @@ class TForm1 : public QMainWindow {
     bool ShowsHint(const QWidget* control) const;
     void SetShowHint(QWidget* control, bool show);
 
+    // The area that holds every control, at the design's size; where the screen is too
+    // small for it, it lies in a scroll area.
+    QWidget* Client() const;
+
     // Test hook: told the name of every handler an event of a control is about to run.
     std::function<void(std::string_view handler)> handlerProbe;
 
@@ -268,9 +275,14 @@ class TForm1 : public QMainWindow {
     bool HandleListBox1Drag(QEvent* event);
     bool MoveWindowByHand(QMouseEvent* event);
     bool FilterHint(QWidget* control, QHelpEvent* event);
+    void KeepTabOffTheCoveredControls(bool pageShown);
 
-    // The window follows the mouse from a press on its background until the release.
+    // A press on the window's background that may become a move, once the mouse has moved
+    // far enough with the button held; then the window follows the mouse until the release.
+    QWidget* client_ = nullptr;
+    bool pressedForMove_ = false;
     bool draggingByHand_ = false;
+    QPoint pressedAt_;  // where the press was, on the screen
     QPoint dragOffset_; // the pressed point relative to the window's top left
     // The font and colour dialogs open with what was last chosen in them; nothing before
     // their first use.

@@ -7,6 +7,7 @@
 #include <QPalette>
 #include <QProxyStyle>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyleFactory>
 #include <QVariant>
 #include <optional>
@@ -188,20 +189,21 @@ const Look kLooks[] = {
     {.name = "Edit5", .x = 481, .y = 368, .w = 209, .h = 21, .caption = "Hinweisfeld",
      .px = 12, .text = Paint::Red, .back = Paint::Silver},
 
-    // Protocol page; places inside the page.
+    // Protocol page; places inside the page. Its top row starts below "Schrift" and
+    // "Farbe", which stay above the page.
     {.name = "Panel1", .x = 0, .y = 2, .w = 649, .h = 419, .back = Paint::Maroon},
-    {.name = "Label13", .x = 4, .y = 8, .w = 110, .h = 20, .caption = "Morvelan", .px = 16,
+    {.name = "Label13", .x = 4, .y = 16, .w = 110, .h = 20, .caption = "Morvelan", .px = 16,
      .text = Paint::Silver, .style = kBoldStyle | kItalicStyle},
-    {.name = "Label8", .x = 16, .y = 32, .w = 110, .h = 16, .px = 11, .text = Paint::Silver,
+    {.name = "Label8", .x = 16, .y = 38, .w = 110, .h = 16, .px = 11, .text = Paint::Silver,
      .style = kBoldStyle},
-    {.name = "Label6", .x = 130, .y = 32, .w = 479, .h = 16, .caption = "", .px = 12,
+    {.name = "Label6", .x = 130, .y = 38, .w = 479, .h = 16, .caption = "", .px = 12,
      .text = Paint::Lime, .style = kBoldStyle},
-    {.name = "Button7", .x = 128, .y = 8, .w = 148, .h = 22, .caption = "PROTOKOLL LÖSCHEN",
+    {.name = "Button7", .x = 128, .y = 16, .w = 148, .h = 20, .caption = "PROTOKOLL LÖSCHEN",
      .hint = "Achtung !! Sie löschen die Datei", .px = 12, .text = Paint::Black,
      .style = kItalicStyle, .cursor = Qt::ForbiddenCursor, .ownCursor = true},
-    {.name = "Button9", .x = 280, .y = 8, .w = 124, .h = 22, .caption = "ZURÜCK-BENENNEN",
+    {.name = "Button9", .x = 280, .y = 16, .w = 124, .h = 20, .caption = "ZURÜCK-BENENNEN",
      .hint = "Namen zurück benennen", .px = 12, .text = Paint::Black, .style = kItalicStyle},
-    {.name = "Button8", .x = 408, .y = 8, .w = 84, .h = 22, .caption = "  DRUCKEN",
+    {.name = "Button8", .x = 408, .y = 16, .w = 84, .h = 20, .caption = "  DRUCKEN",
      .hint = "Protokoll kpl drucken  ", .px = 12, .text = Paint::Black,
      .style = kItalicStyle},
     {.name = "Button5", .x = 496, .y = 0, .w = 129, .h = 25, .caption = "ZURÜCK",
@@ -302,6 +304,33 @@ QSize ClientSize(const QWidget* client) {
     }
     return {bounds.right() + 1 + kClientMargin, bounds.bottom() + 1 + kClientMargin};
 }
+
+// Room for the window system's frame and title bar, which are not known before the window
+// is shown.
+const QSize kFrameAllowance(16, 40);
+
+// Where the screen's free area is smaller than the window (a large scale on a small screen),
+// the controls lie in a scroll area as large as the area allows, so every one of them can
+// be reached; the window's top left is never placed off the area.
+void FitOnScreen(TForm1& form, const QRect& available) {
+    const QSize room = available.size() - kFrameAllowance;
+    const QSize wanted = form.size();
+    QRect frame = form.frameGeometry();
+    if (wanted.width() > room.width() || wanted.height() > room.height()) {
+        auto* scroller = new QScrollArea(&form);
+        scroller->setObjectName(QStringLiteral("Form1Scroller"));
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidget(form.takeCentralWidget());
+        form.setCentralWidget(scroller);
+        form.layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+        form.setFixedSize(wanted.boundedTo(room));
+        frame = QRect(QPoint(), form.size() + kFrameAllowance);
+    }
+    frame.moveCenter(available.center());
+    frame.moveLeft(std::max(frame.left(), available.left()));
+    frame.moveTop(std::max(frame.top(), available.top()));
+    form.move(frame.topLeft());
+}
 } // namespace
 
 void SetHint(QWidget* control, std::string_view utf8Text) {
@@ -320,7 +349,7 @@ void ApplyDesignLook(TForm1& form) {
     form.setPalette(windowPalette);
     auto* boxStyle = new CompactBoxStyle(QStyleFactory::create(QApplication::style()->name()));
     boxStyle->setParent(&form);
-    form.centralWidget()->setAutoFillBackground(true);
+    form.Client()->setAutoFillBackground(true);
 
     for (const Look& look : kLooks) {
         QWidget* control = form.findChild<QWidget*>(QString::fromLatin1(look.name));
@@ -384,13 +413,11 @@ void ApplyDesignLook(TForm1& form) {
     form.Panel1->setFrameShadow(QFrame::Raised);
 
     // No fixed design size: the window encloses its visible controls, centred on the screen.
-    QWidget* client = form.centralWidget();
+    QWidget* client = form.Client();
     client->setFixedSize(ClientSize(client));
     form.layout()->setSizeConstraint(QLayout::SetFixedSize);
     form.adjustSize();
     if (const QScreen* screen = form.screen()) {
-        QRect frame = form.frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        form.move(frame.topLeft());
+        FitOnScreen(form, screen->availableGeometry());
     }
 }

@@ -298,6 +298,45 @@ TEST_F(ByteFileDialogTest, MovesBetweenFoldersByMouseKeysAndTypedPaths) {
     EXPECT_EQ(dialog.ChosenPaths(), Paths{dir / "a.txt"});
 }
 
+TEST_F(ByteFileDialogTest, ReturnOpensTheFolderTheCursorStandsOnThoughNothingIsChosen) {
+    const std::string top = dir.Path().substr(0, dir.Path().size() - 1);
+    ByteFileDialog dialog(Request(0));
+    Show(dialog);
+    auto* list = Child<QListView>(dialog, "entryList");
+    list->setFocus();
+    list->selectionModel()->clearSelection();
+    list->selectionModel()->setCurrentIndex(RowOf(dialog, "alt"), QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(list->selectionModel()->selectedIndexes().isEmpty());
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(dialog.Folder(), top + "/alt");
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+// A folder whose name reorders text shows its controls as markers in "Suchen in", and
+// Return there still means that very folder.
+TEST_F(ByteFileDialogTest, TheFolderFieldShowsControlsAsMarkersAndKeepsThePath) {
+    const std::string top = dir.Path().substr(0, dir.Path().size() - 1);
+    const std::string reordering = "Rechnung\xE2\x80\xAEgpj";
+    dir.MakeFolder(reordering);
+    ByteFileDialog dialog(Request(0));
+    Show(dialog);
+    auto* folder = Child<QLineEdit>(dialog, "folderField");
+    DoubleClick(dialog, QStringLiteral("Rechnung<U+202E>gpj"));
+    ASSERT_EQ(dialog.Folder(), top + "/" + reordering);
+    EXPECT_EQ(folder->text(), BytesToQString(top) + QStringLiteral("/Rechnung<U+202E>gpj"));
+
+    folder->setFocus();
+    QTest::keyClick(folder, Qt::Key_Return);
+    EXPECT_EQ(dialog.Folder(), top + "/" + reordering);
+    EXPECT_FALSE(Child<QLabel>(dialog, "problemLabel")->isVisible());
+    // Going on from the shown path by typing reaches the folder within.
+    dir.MakeFolder(reordering + "/innen");
+    folder->end(false);
+    QTest::keyClicks(folder, QStringLiteral("/innen"));
+    QTest::keyClick(folder, Qt::Key_Return);
+    EXPECT_EQ(dialog.Folder(), top + "/" + reordering + "/innen");
+}
+
 TEST_F(ByteFileDialogTest, OpensAtHomeWhenTheStartFolderIsNone) {
     TempDir home;
     const char* saved = std::getenv("HOME");

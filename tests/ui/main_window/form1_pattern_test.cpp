@@ -420,8 +420,9 @@ TEST_F(NameDisplayTest, NamesAreShownAndCopiedExactly) {
     EXPECT_EQ(Text(form->Edit2), "13"); // the byte is one character
 }
 
-// "<RLO>gpj.exe" would show as "exe.jpg": the list and the labels show the control as a
-// marker, while the rows, the pattern field and the label's click keep the real name.
+// "<RLO>gpj.exe" would show as "exe.jpg": the list, the labels and the pattern field show
+// the control as a marker, while the rows, the pattern field's name and the label's click
+// keep the real name.
 TEST_F(NameDisplayTest, CharactersThatReorderTextAreShownAsMarkers) {
     const std::string oldName = "\xE2\x80\xAEgpj.exe"; // U+202E
     const std::string newName = "a\xE2\x81\xA6"
@@ -437,12 +438,14 @@ TEST_F(NameDisplayTest, CharactersThatReorderTextAreShownAsMarkers) {
     EXPECT_EQ(form->ListBox1->Line(0), oldName);
     EXPECT_EQ(form->Label10->text(), QStringLiteral("<U+202E>gpj.exe"));
     EXPECT_EQ(form->Label9->text(), QStringLiteral("a<U+2066>b<U+200F>.exe"));
-    EXPECT_EQ(QStringToBytes(form->Edit1->text()), oldName);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("<U+202E>gpj.exe"));
+    EXPECT_EQ(QStringToBytes(form->PatternText()), oldName);
     EXPECT_EQ(Text(form->Edit7), "<U+202E>gpj.exe");
 
     form->Edit1->clear();
     QTest::mouseClick(form->Label10, Qt::LeftButton);
-    EXPECT_EQ(QStringToBytes(form->Edit1->text()), oldName);
+    EXPECT_EQ(form->Edit1->text(), QStringLiteral("<U+202E>gpj.exe"));
+    EXPECT_EQ(QStringToBytes(form->PatternText()), oldName);
 }
 
 TEST_F(NameDisplayTest, ClickOnAnEmptyListChangesNothing) {

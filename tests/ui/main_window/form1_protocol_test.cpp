@@ -1,12 +1,14 @@
 // The protocol page through the window: open, back, delete, print, rename back, and the
 // menu switch for protocol writing. Files live in a temporary folder made current.
 #include <QAction>
+#include <QApplication>
 #include <QByteArray>
 #include <QFont>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -353,6 +355,50 @@ TEST_F(ProtocolPageTest, ThePageShowsCharactersThatReorderTextAsMarkers) {
 
     EXPECT_EQ(dir.Read(sub + earlier), "Inhalt");
     EXPECT_FALSE(dir.Has(sub + current));
+}
+
+// Keyboard only: on the page Tab reaches the page's commands without passing the controls
+// the page covers; after the rename back ZURÜCK-BENENNEN has the focus again.
+TEST_F(ProtocolPageTest, TabStaysOnWhatThePageShowsAndTheRenameBackKeepsTheFocus) {
+    dir.Touch("neu.txt");
+    Record({"alt.txt", "neu.txt"});
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->Button6->setFocus();
+    QTest::keyClick(form->Button6, Qt::Key_Space);
+    ASSERT_FALSE(form->Panel1->isHidden());
+
+    // The focus left the covered "Re-Protokoll" for the page; a round of Tab meets only
+    // controls that can be seen.
+    EXPECT_EQ(QApplication::focusWidget(), form->Button5);
+    const QRect page = form->Panel1->geometry();
+    std::vector<QString> reached;
+    for (int i = 0; i < 40; ++i) {
+        QWidget* at = QApplication::focusWidget();
+        const QPoint middle = at->mapTo(form->Panel1->parentWidget(), at->rect().center());
+        if (!form->Panel1->isAncestorOf(at) && at != form->Button4 && at != form->Button10) {
+            EXPECT_FALSE(page.contains(middle)) << at->objectName().toStdString();
+        }
+        reached.push_back(at->objectName());
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    for (const char* command : {"Button5", "Button7", "Button8", "Button9", "ListBox2"}) {
+        EXPECT_NE(std::find(reached.begin(), reached.end(), QString::fromLatin1(command)),
+                  reached.end())
+            << command;
+    }
+
+    form->Button9->setFocus();
+    QTest::keyClick(form->Button9, Qt::Key_Space);
+    EXPECT_TRUE(dir.Has("alt.txt"));
+    EXPECT_EQ(QApplication::focusWidget(), form->Button9);
+
+    // Back on the main page, Tab reaches the controls there again.
+    form->Button5->click();
+    form->Button1->setFocus();
+    QTest::keyClick(form->Button1, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
 }
 
 TEST_F(ProtocolPageTest, AnEmptyProtocolIsMovedAsideAndLeavesAnEmptyBar) {

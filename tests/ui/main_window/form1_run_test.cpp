@@ -2,6 +2,7 @@
 // renames in a real folder, the protocol, the end messages, and a field without a number.
 #include <QApplication>
 #include <QSignalBlocker>
+#include <QTest>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -133,6 +134,23 @@ TEST_F(Form1RunTest, TestShowsNewNamesChecksAndStatus) {
         }
         pacer.eventRounds = 0;
     }
+}
+
+// Keyboard only: the button that ran TEST or Rename has the focus again once the window
+// is back, so Tab goes on from there.
+TEST_F(Form1RunTest, TheRunButtonKeepsTheFocusAfterTestAndRename) {
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    Load({"a.txt", "b.txt"});
+    Prefix("neu_");
+    for (QPushButton* button : {form->Button3, form->Button2}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
+        EXPECT_EQ(QApplication::focusWidget(), button);
+    }
+    EXPECT_TRUE(dir.Has("neu_a.txt"));
 }
 
 // A shown window: TEST paints the name list in the event round that brings the new names,

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPaintEngine>
 #include <QPushButton>
 #include <QScrollBar>
@@ -259,6 +260,32 @@ TEST_F(SettingsTest, LongProtocolLinesCanBeScrolledIntoViewAtALargeFont) {
     EXPECT_GE(shown.width(), lineWidth);
     // Scrolled to the end, the line's end lies within the view.
     EXPECT_LE(shown.left() + lineWidth, list->viewport()->width());
+}
+
+TEST_F(SettingsTest, GenericFontFamiliesChosenInSchriftReachTheList) {
+    const QFontInfo sans(form->ListBox1->font());
+    const struct {
+        const char* family;
+        bool fixedPitch;
+    } cases[] = {{"Monospace", true}, {"Sans Serif", false}, {"Serif", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        QFont font(QString::fromLatin1(c.family));
+        font.setPointSize(10);
+        dialogs.fontAnswer = FontChoice{font, Qt::black};
+        form->Button4->click();
+        EXPECT_EQ(form->ListBox1->font().family(), QString::fromLatin1(c.family));
+        EXPECT_EQ(QFontInfo(form->ListBox1->font()).fixedPitch(), c.fixedPitch);
+    }
+    // A serif face, where one is installed, differs from the sans one.
+    if (QFontInfo(QFont(QStringLiteral("Serif"))).family() != sans.family()) {
+        EXPECT_NE(QFontInfo(form->ListBox1->font()).family(), sans.family());
+    }
+    // Read back at the next start, the stored family is taken as well.
+    dialogs.fontAnswer = FontChoice{QFont(QStringLiteral("Monospace")), Qt::black};
+    form->Button4->click();
+    Restart();
+    EXPECT_TRUE(QFontInfo(form->ListBox1->font()).fixedPitch());
 }
 
 TEST(StoredFace, IsCutTo31Characters) {

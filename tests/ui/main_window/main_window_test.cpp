@@ -521,11 +521,8 @@ TEST_F(MainWindowTest, DraggingTheBareBackgroundMovesTheWindowDraggingAControlDo
         QPoint at;
         bool moves;
     } cases[] = {
-        {"bare spot left of the name list", [&] { return form->centralWidget(); }, {20, 200}, true},
-        {"bare spot below the run buttons",
-         [&] { return form->centralWidget(); },
-         {500, 430},
-         true},
+        {"bare spot left of the name list", [&] { return form->Client(); }, {20, 200}, true},
+        {"bare spot below the run buttons", [&] { return form->Client(); }, {500, 430}, true},
         {"name list", [&] { return form->ListBox1->viewport(); }, {20, 20}, false},
         {"pattern field", [&] { return static_cast<QWidget*>(form->Edit1); }, {20, 10}, false},
         {"Load button", [&] { return static_cast<QWidget*>(form->Button1); }, {10, 10}, false},
@@ -535,7 +532,7 @@ TEST_F(MainWindowTest, DraggingTheBareBackgroundMovesTheWindowDraggingAControlDo
         SCOPED_TRACE(c.what);
         QWidget* target = c.target();
         // The spot is bare when no control lies over it.
-        if (target == form->centralWidget()) {
+        if (target == form->Client()) {
             ASSERT_EQ(target->childAt(c.at), nullptr);
         }
         const QPoint before = form->pos();
@@ -543,6 +540,35 @@ TEST_F(MainWindowTest, DraggingTheBareBackgroundMovesTheWindowDraggingAControlDo
         QTest::mouseMove(target, c.at + shift);
         QTest::mouseRelease(target, Qt::LeftButton, {}, c.at + shift);
         EXPECT_EQ(form->pos(), c.moves ? before + shift : before);
+    }
+}
+
+// A press let go at once, as remote desktops and automation tools click, or a shake of a
+// pixel or two, moves nothing, and the window does not follow the mouse afterwards.
+TEST_F(MainWindowTest, AShortPressOnTheBackgroundLeavesTheWindowWhereItIs) {
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QWidget* background = form->Client();
+    const QPoint at(20, 200);
+    ASSERT_EQ(background->childAt(at), nullptr);
+    const QPoint before = form->pos();
+    const struct {
+        const char* what;
+        QPoint shake;
+    } cases[] = {{"press and release at once", {0, 0}}, {"a shake of two pixels", {2, 1}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::mousePress(background, Qt::LeftButton, {}, at);
+        if (!c.shake.isNull()) {
+            QTest::mouseMove(background, at + c.shake);
+        }
+        QTest::mouseRelease(background, Qt::LeftButton, {}, at + c.shake);
+        // The mouse goes on with no button held.
+        QMouseEvent free(QEvent::MouseMove, QPointF(at + QPoint(60, 40)),
+                         QPointF(background->mapToGlobal(at + QPoint(60, 40))), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(background, &free);
+        EXPECT_EQ(form->pos(), before);
     }
 }
 
