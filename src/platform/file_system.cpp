@@ -311,18 +311,17 @@ int RenameNoReplace(FileSystem& fs, const FolderHandle& folder, const std::strin
     if (from.empty() || to.empty()) {
         return ENOENT;
     }
-    bool flagRefusedNow = false;
     if (!refused.noReplaceFlag) {
         const int flag = fs.RenameWithNoReplaceFlag(folder, from, to);
         if (!NotOffered(flag)) {
             return flag;
         }
-        flagRefusedNow = true;
     }
+    // From here on the flag is refused, by now or earlier in the run.
     if (!refused.links) {
         const int link = LinkThenUnlink(fs, folder, from, to);
         if (!LinksRefused(link)) {
-            refused.noReplaceFlag = refused.noReplaceFlag || (flagRefusedNow && link == 0);
+            refused.noReplaceFlag = refused.noReplaceFlag || link == 0;
             return link;
         }
     }

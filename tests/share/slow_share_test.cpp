@@ -4,6 +4,7 @@
 // own counts, or strace's) and never time anything. Skipped with the reason where FUSE cannot
 // be mounted.
 #include <cctype>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/share_mount.h"
@@ -49,6 +51,22 @@ std::set<std::string> FileNames(const std::string& folder) {
         if (name.find(kProtocolName) == std::string::npos) {
             names.insert(name);
         }
+    }
+    return names;
+}
+
+// The names once the share has closed what the program left open: sshfs keeps a file that
+// loses its name while open (the protocol, moved to its copy while it is held) under a hidden
+// name until the close reaches it, a moment after the program ends. A hidden name that stays
+// is a file left behind, and the comparison shows it.
+std::set<std::string> SettledFileNames(const std::string& folder) {
+    constexpr int kLooks = 50;
+    constexpr auto kPause = std::chrono::milliseconds(100);
+    std::set<std::string> names = FileNames(folder);
+    for (int look = 1;
+         look < kLooks && !names.empty() && names.begin()->starts_with(".fuse_hidden"); ++look) {
+        std::this_thread::sleep_for(kPause);
+        names = FileNames(folder);
     }
     return names;
 }
@@ -92,8 +110,7 @@ TEST(SlowShare, ARunAsksARefusedStepOnceAndEachFileCostsOnlyTheStepThatWorks) {
     constexpr int kFiles = 12;
     const auto expect = [](const ShareMount& share, const std::vector<Served>& served) {
         for (const Served& s : served) {
-            EXPECT_EQ(share.Count(s.op), s.perRun + s.perFile * kFiles)
-                << ShareOpName(s.op);
+            EXPECT_EQ(share.Count(s.op), s.perRun + s.perFile * kFiles) << ShareOpName(s.op);
         }
     };
     for (const ShareCase& c : cases) {
@@ -151,8 +168,8 @@ TEST(SlowShare, OnAnSftpShareTheFlagIsAskedOncePerRun) {
     const std::set<std::string> names = MakeFiles(share.Source(), kFiles);
     TempDir out;
     const auto traced = [&](const std::vector<std::string>& args) {
-        std::vector<std::string> command = {"strace", "-f", "-c", "-e", kNameCalls,
-                                            "-o",     out / "calls", MORVELAN_CLI};
+        std::vector<std::string> command = {"strace",   "-f", "-c",          "-e",
+                                            kNameCalls, "-o", out / "calls", MORVELAN_CLI};
         command.insert(command.end(), args.begin(), args.end());
         EXPECT_EQ(RunForReason(command, out / "o"), "");
         std::ifstream in(out / "calls");
@@ -169,7 +186,7 @@ TEST(SlowShare, OnAnSftpShareTheFlagIsAskedOncePerRun) {
     EXPECT_EQ(calls["unlinkat"], kFiles);
 
     calls = traced({"back", "--yes", share.Folder()});
-    EXPECT_EQ(FileNames(share.Source()), names);
+    EXPECT_EQ(SettledFileNames(share.Source()), names);
     // One more of each for the protocol's move to its copy.
     EXPECT_EQ(calls["renameat2"], 2);
     EXPECT_EQ(calls["linkat"], kFiles + 1);

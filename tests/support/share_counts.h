@@ -7,19 +7,19 @@
 #include <cstdint>
 
 enum class ShareOp : std::size_t {
-    Look,         // a look at an entry (the kernel's lookup and getattr)
-    List,         // one reading of a folder's names
-    RenameFlag,   // a rename that asks for no-replace (or another flag)
-    Rename,       // a plain rename
-    Link,         // a hard link
-    Unlink,       // a file removed
-    Create,       // a file created
-    Open,         // a file or folder opened
-    Read,         // bytes read
-    Write,        // bytes written
-    Sync,         // a file or folder made durable
-    Change,       // times, mode, owner or size changed
-    Other,        // anything else: folders made or removed, links read, statfs, ...
+    Look,       // a look at an entry (the kernel's lookup and getattr)
+    List,       // one reading of a folder's names
+    RenameFlag, // a rename that asks for no-replace (or another flag)
+    Rename,     // a plain rename
+    Link,       // a hard link
+    Unlink,     // a file removed
+    Create,     // a file created
+    Open,       // a file or folder opened
+    Read,       // bytes read
+    Write,      // bytes written
+    Sync,       // a file or folder made durable
+    Change,     // times, mode, owner or size changed
+    Other,      // anything else: folders made or removed, links read, statfs, ...
     Count
 };
 

@@ -65,8 +65,8 @@ const char* ShareKindName(ShareKind kind) {
 
 const char* ShareOpName(ShareOp op) {
     static const char* const names[kShareOpCount] = {
-        "look", "list", "rename with flag", "rename", "link",   "unlink", "create",
-        "open", "read", "write",            "sync",   "change", "other"};
+        "look",  "list", "rename with flag", "rename", "link", "unlink", "create", "open", "read",
+        "write", "sync", "change",           "other"};
     const auto i = static_cast<std::size_t>(op);
     return i < kShareOpCount ? names[i] : "?";
 }
@@ -81,8 +81,8 @@ ShareMount::ShareMount(ShareKind kind, unsigned delayUs) {
         const std::string options = std::string("kind=") + KindOption(kind) +
                                     ",delay_us=" + std::to_string(delayUs) +
                                     ",counts=" + countsPath_;
-        whyNot_ = RunForReason({SLOW_SHARE_FS, source_, mountPoint_, "-o", options},
-                               dir_ / "output");
+        whyNot_ =
+            RunForReason({SLOW_SHARE_FS, source_, mountPoint_, "-o", options}, dir_ / "output");
     }
 #else
     (void)kind;
@@ -95,9 +95,9 @@ ShareMount::ShareMount(ShareKind kind, unsigned delayUs) {
     }
     folder_ = mountPoint_;
     const int fd = ::open(countsPath_.c_str(), O_RDWR | O_CLOEXEC);
-    void* mapped = fd < 0 ? MAP_FAILED
-                          : ::mmap(nullptr, kShareCountsBytes, PROT_READ | PROT_WRITE,
-                                   MAP_SHARED, fd, 0);
+    void* mapped =
+        fd < 0 ? MAP_FAILED
+               : ::mmap(nullptr, kShareCountsBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (fd >= 0) {
         ::close(fd);
     }
@@ -146,9 +146,9 @@ SftpMount::SftpMount(unsigned delayUs) {
                    << "'\n";
         }
         ::chmod(link.c_str(), 0700);
-        whyNot_ = RunForReason({"sshfs", "-o", "ssh_command=" + link, "localhost:" + source_,
-                                mountPoint_},
-                               dir_ / "output");
+        whyNot_ = RunForReason(
+            {"sshfs", "-o", "ssh_command=" + link, "localhost:" + source_, mountPoint_},
+            dir_ / "output");
     }
 #else
     (void)delayUs;
