@@ -6,14 +6,17 @@
 #include <cctype>
 #include <chrono>
 #include <cstdint>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "support/share_mount.h"
@@ -132,6 +135,100 @@ TEST(SlowShare, ARunAsksARefusedStepOnceAndEachFileCostsOnlyTheStepThatWorks) {
         ASSERT_EQ(Cli({"back", "--yes", share.Folder()}, out / "o"), "");
         EXPECT_EQ(FileNames(share.Source()), names);
         expect(share, c.back);
+    }
+}
+
+// The cheapest rename that never replaces a file on the share: the kernel's flag where the
+// share takes it, else a link and an unlink. Both names in `folder`.
+void CheapestRename(ShareKind kind, const std::string& folder, const std::string& from,
+                    const std::string& to) {
+    const std::string a = folder + from;
+    const std::string b = folder + to;
+    if (kind == ShareKind::Cifs) {
+        ASSERT_EQ(::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE), 0);
+    } else {
+        ASSERT_EQ(::link(a.c_str(), b.c_str()), 0);
+        ASSERT_EQ(::unlink(a.c_str()), 0);
+    }
+}
+
+// A loop over the folder's names, in the way a plain program does it: one listing, then the
+// cheapest rename of every name (from `from` + rest to `to` + rest).
+void RenameLoop(ShareKind kind, const std::string& folder, const std::string& from,
+                const std::string& to) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    for (const std::string& name : names) {
+        if (name.starts_with(from) && name != kProtocolName) {
+            CheapestRename(kind, folder, name, to + name.substr(from.size()));
+        }
+    }
+}
+
+std::uint64_t Total(const ShareCounts& counts) {
+    std::uint64_t total = 0;
+    for (const std::uint64_t count : counts) {
+        total += count;
+    }
+    return total;
+}
+
+// What a job costs the share per file, all operations together: the difference between a
+// folder of many files and one of few, over the difference in files. `prepare` runs first,
+// uncounted, on the folder behind the share.
+double OperationsPerFile(ShareKind kind, const std::function<void(const std::string&)>& prepare,
+                         const std::function<void(const std::string&)>& job) {
+    constexpr int kFew = 5;
+    constexpr int kMany = 15;
+    std::uint64_t totals[2] = {};
+    for (const int files : {kFew, kMany}) {
+        ShareMount share(kind);
+        if (share.Folder().empty()) {
+            ADD_FAILURE() << share.WhyNot();
+            return 0;
+        }
+        MakeFiles(share.Source(), files);
+        prepare(share.Source());
+        share.ResetCounts();
+        job(share.Folder());
+        totals[files == kMany] = Total(share.Counts());
+    }
+    return static_cast<double>(totals[1] - totals[0]) / (kMany - kFew);
+}
+
+// Per file, the rename back costs the share what a plain loop of the cheapest no-replace
+// renames costs, look-ups included: nothing asked twice, nothing refused asked again. A rename
+// costs that and its dry run's checks, nothing more.
+TEST(SlowShare, PerFileARunCostsWhatAPlainLoopOfTheCheapestRenameCosts) {
+    {
+        ShareMount probe(ShareKind::Nfs);
+        if (probe.Folder().empty()) {
+            GTEST_SKIP() << probe.WhyNot();
+        }
+    }
+    TempDir out;
+    const auto none = [](const std::string&) {};
+    const auto cli = [&](std::vector<std::string> args) {
+        return [&out, args](const std::string& folder) {
+            std::vector<std::string> withFolder = args;
+            withFolder.push_back(folder);
+            ASSERT_EQ(Cli(withFolder, out / "o"), "");
+        };
+    };
+    const auto renamed = cli({"rename", "--yes", "--prefix", "X_", "--all"});
+    for (const ShareKind kind : {ShareKind::Cifs, ShareKind::Nfs}) {
+        SCOPED_TRACE(ShareKindName(kind));
+        const auto loop = [kind](const std::string& from, const std::string& to) {
+            return [=](const std::string& folder) { RenameLoop(kind, folder, from, to); };
+        };
+        const double loopThere = OperationsPerFile(kind, none, loop("", "X_"));
+        const double loopBack = OperationsPerFile(kind, renamed, loop("X_", ""));
+        const double dryRun =
+            OperationsPerFile(kind, none, cli({"test", "--prefix", "X_", "--all"}));
+        EXPECT_EQ(OperationsPerFile(kind, renamed, cli({"back", "--yes"})), loopBack);
+        EXPECT_LE(OperationsPerFile(kind, none, renamed), loopThere + dryRun);
     }
 }
 
