@@ -85,7 +85,6 @@ ShareMount::ShareMount(ShareKind kind, unsigned delayUs) {
             RunForReason({SLOW_SHARE_FS, source_, mountPoint_, "-o", options}, dir_ / "output");
     }
 #else
-    (void)kind;
     (void)delayUs;
     whyNot_ = "built without libfuse3 (package libfuse3-dev)";
 #endif
