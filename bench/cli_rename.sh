@@ -26,6 +26,7 @@ prefix=X_
 cli="$PWD/$BUILD_DIR/src/morvelan-cli"
 base="$PWD/$BUILD_DIR/bench/cli_rename_baseline"
 cmake --build "$BUILD_DIR" --target morvelan-cli cli_rename_baseline >/dev/null
+. bench/paired_runs.sh
 build_type="$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$BUILD_DIR/CMakeCache.txt")"
 
 work="$(mktemp -d)"
@@ -53,16 +54,6 @@ fresh() {
   rm -rf "$dir"
   "$base" create "$dir" "$files"
   sleep "${SETTLE_SECONDS:-0.5}"
-}
-
-# Runs "$@" under the stopwatch: its wall-clock and processor seconds into w and c.
-timed() {
-  local status
-  read -r w c status < <("$base" time "$@")
-  if [ "$status" != 0 ]; then
-    echo "failed with exit status $status: $*" >&2
-    exit 1
-  fi
 }
 
 expect_file() {
@@ -105,17 +96,6 @@ job() {
   printf '  %-18s %8.3f s  cpu %8.3f s\n' "$1" "$w" "$c"
 }
 
-# The jobs of a group, turned by the round's number so that each goes first in turn.
-group() {
-  local round=$1 count i
-  shift
-  local jobs=("$@")
-  count=${#jobs[@]}
-  for ((i = 0; i < count; i++)); do
-    job "${jobs[$(((i + round) % count))]}"
-  done
-}
-
 for ((round = 1; round <= rounds; round++)); do
   echo "round $round"
   group "$round" cli-rename floor-check-rename floor-rename
@@ -125,27 +105,6 @@ done
 rm -rf "$dir"
 echo "load after: $(uptime)"
 
-# median ARRAY A B: from ARRAY (wall or cpu), the medians over the rounds of A's seconds, of
-# B's, and of the ratio A / B of each round.
-median() {
-  local -n seconds=$1
-  awk -v a="${seconds[$2]}" -v b="${seconds[$3]}" '
-    function med(v, n,   i, j, t) {
-      for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
-      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-    }
-    BEGIN {
-      n = split(a, x, " "); split(b, y, " ")
-      for (i = 1; i <= n; i++) { r[i] = x[i] / (y[i] > 0 ? y[i] : 1e-6); p[i] = x[i]; q[i] = y[i] }
-      printf "%.3f s against %.3f s, ratio %.3f", med(p, n), med(q, n), med(r, n)
-    }'
-}
-
-report() {
-  echo "$1"
-  echo "  wall $(median wall "$2" "$3")"
-  echo "  cpu  $(median cpu "$2" "$3")"
-}
 echo "medians over $rounds rounds (the ratio is the median of each round's ratio):"
 report "rename --yes / fstatat + renameat2 floor (target: <= 1.3)" cli-rename floor-check-rename
 report "rename --yes / renameat2 loop alone (for reference)" cli-rename floor-rename

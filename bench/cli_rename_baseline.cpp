@@ -12,6 +12,14 @@
 //   cli_rename_baseline rename DIR PREFIX     the loop of renameat2 alone
 //   cli_rename_baseline back DIR PREFIX       renameat2(PREFIX + name -> name, RENAME_NOREPLACE)
 //                                             for every name that begins with PREFIX
+//   cli_rename_baseline link DIR PREFIX       linkat(name -> PREFIX + name) and unlinkat(name)
+//                                             for every name: the cheapest rename that never
+//                                             replaces on a share that refuses the flag
+//   cli_rename_baseline link-back DIR PREFIX  the same giving the names back, for every name
+//                                             that begins with PREFIX
+//   cli_rename_baseline list DIR -            the listing alone, and the protocol Morvelan.KQ
+//                                             read where the folder has one: what a dry run
+//                                             must at least ask of a share
 //   cli_rename_baseline time COMMAND [ARG...] runs COMMAND with standard input and output on
 //                                             /dev/null and prints its wall-clock seconds, its
 //                                             processor seconds (user + system) and its exit
@@ -115,6 +123,45 @@ int RenameBack(int folder, const std::vector<std::string>& names, const std::str
     return failures;
 }
 
+// Gives `to` the file `from` by a hard link and removes the old name.
+bool LinkRename(int folder, const char* from, const char* to) {
+    return ::linkat(folder, from, folder, to, 0) == 0 && ::unlinkat(folder, from, 0) == 0;
+}
+
+int LinkAll(int folder, const std::vector<std::string>& names, const std::string& prefix) {
+    int failures = 0;
+    std::string target;
+    for (const std::string& name : names) {
+        target.assign(prefix).append(name);
+        failures += !LinkRename(folder, name.c_str(), target.c_str());
+    }
+    return failures;
+}
+
+int LinkBack(int folder, const std::vector<std::string>& names, const std::string& prefix) {
+    int failures = 0;
+    for (const std::string& name : names) {
+        if (name.compare(0, prefix.size(), prefix) == 0) {
+            failures += !LinkRename(folder, name.c_str(), name.c_str() + prefix.size());
+        }
+    }
+    return failures;
+}
+
+// Reads the protocol, where there is one; 0 when there is none or it could be read.
+int ReadProtocol(int folder) {
+    const int fd = ::openat(folder, "Morvelan.KQ", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno == ENOENT ? 0 : 1;
+    }
+    char buffer[1 << 16];
+    ssize_t n = 0;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0) {
+    }
+    ::close(fd);
+    return n < 0;
+}
+
 double Seconds(const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
 }
@@ -177,6 +224,12 @@ int main(int argc, char** argv) {
         failures = RenameAll(folder, names, prefix);
     } else if (mode == "back") {
         failures = RenameBack(folder, names, prefix);
+    } else if (mode == "link") {
+        failures = LinkAll(folder, names, prefix);
+    } else if (mode == "link-back") {
+        failures = LinkBack(folder, names, prefix);
+    } else if (mode == "list") {
+        failures = ReadProtocol(folder);
     } else {
         std::fprintf(stderr, "unknown mode %s\n", argv[1]);
         return 2;

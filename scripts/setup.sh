@@ -9,6 +9,7 @@ packages=(
   libsodium-dev minisign libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth imagemagick poppler-utils fonts-dejavu-core
   e2fsprogs dosfstools exfatprogs exfat-fuse bindfs fuse3 strace man-db time
+  sshfs openssh-sftp-server libfuse3-dev
   libcups2-dev cups-daemon cups-client
   qt6-translations-l10n
   binutils openbox xdotool x11-utils xclip

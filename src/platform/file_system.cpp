@@ -304,21 +304,39 @@ bool SameEntry(FileSystem& fs, const FolderHandle& folder, const std::string& a,
 }
 
 // Each step is tried only when the file system refuses the one before; every other answer,
-// EEXIST above all, is the answer.
+// EEXIST above all, is the answer. On a share every call is a round trip, so a step the
+// folder's file system refused is not asked again in the run.
 int RenameNoReplace(FileSystem& fs, const FolderHandle& folder, const std::string& from,
-                    const std::string& to) {
+                    const std::string& to, RefusedSteps& refused) {
     if (from.empty() || to.empty()) {
         return ENOENT;
     }
-    const int flag = fs.RenameWithNoReplaceFlag(folder, from, to);
-    if (!NotOffered(flag)) {
-        return flag;
+    if (!refused.noReplaceFlag) {
+        const int flag = fs.RenameWithNoReplaceFlag(folder, from, to);
+        if (!NotOffered(flag)) {
+            return flag;
+        }
     }
-    const int link = LinkThenUnlink(fs, folder, from, to);
-    if (!LinksRefused(link)) {
-        return link;
+    // From here on the flag is refused, by now or earlier in the run.
+    if (!refused.links) {
+        const int link = LinkThenUnlink(fs, folder, from, to);
+        if (!LinksRefused(link)) {
+            refused.noReplaceFlag = refused.noReplaceFlag || link == 0;
+            return link;
+        }
     }
-    return RenameOntoReservation(fs, folder, from, to);
+    const int reserved = RenameOntoReservation(fs, folder, from, to);
+    if (reserved == 0) {
+        refused.noReplaceFlag = true;
+        refused.links = true;
+    }
+    return reserved;
+}
+
+int RenameNoReplace(FileSystem& fs, const FolderHandle& folder, const std::string& from,
+                    const std::string& to) {
+    RefusedSteps everyStep;
+    return RenameNoReplace(fs, folder, from, to, everyStep);
 }
 
 bool LooksReserved(const EntryInfo& info) {

@@ -135,10 +135,24 @@ bool SameEntry(FileSystem& fs, const FolderHandle& folder, const std::string& a,
 // anyone can tell.
 bool LooksReserved(const EntryInfo& info);
 
+// The steps of a no-replace rename that the file system of one folder has refused during a
+// run, so that its later files go straight to the step that works there. Kept per run and per
+// folder (a FolderListing holds one), never longer: another folder may be another file system,
+// and a share may be mounted otherwise tomorrow.
+struct RefusedSteps {
+    bool noReplaceFlag = false; // the kernel's flag: not offered
+    bool links = false;         // hard links: refused
+};
+
 // Renames without ever replacing an existing entry. Returns 0 or the error number (EEXIST
 // when the target is taken). The kernel's flag first; where the file system refuses it, a
 // link and an unlink; where it refuses links too, a reservation of the new name (see
-// file_system.cpp).
+// file_system.cpp). A step that `refused` names is skipped; a step the file system refuses
+// is noted there once the next step has renamed the file, so that a refusal that was the
+// file's own (a folder cannot be linked) is never taken for the file system's.
+int RenameNoReplace(FileSystem& fs, const FolderHandle& folder, const std::string& from,
+                    const std::string& to, RefusedSteps& refused);
+// The same for a single rename: every step is tried.
 int RenameNoReplace(FileSystem& fs, const FolderHandle& folder, const std::string& from,
                     const std::string& to);
 
@@ -170,6 +184,8 @@ class FolderListing {
     // respelling has found out (rename_respelling.h).
     enum class Respelling { Unknown, InPlace, Ignored };
     Respelling respelling = Respelling::Unknown;
+    // The no-replace steps this folder's file system refused in the run.
+    RefusedSteps refused;
 
   private:
     FileSystem& fs_;

@@ -23,10 +23,11 @@ std::string PassageName(const std::string& folder) {
     return name;
 }
 
-// One rename, noted in the listing of the folder both names are in.
+// One rename, noted in the listing of the folder both names are in, which also remembers
+// the no-replace steps that folder refused.
 int Step(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
          const std::string& from, const std::string& to) {
-    const int error = RenameNoReplace(fs, folder, from, to);
+    const int error = RenameNoReplace(fs, folder, from, to, listing.refused);
     if (error == 0 && FolderOf(from) == FolderOf(to)) {
         listing.Renamed(BareName(from), BareName(to));
     }

@@ -229,6 +229,92 @@ TEST(NoReplaceRename, AReservationNeverFollowsALink) {
     EXPECT_EQ(dir.Names(), (std::set<std::string>{"a", "n"}));
 }
 
+// Several files renamed in one run of one folder: a step the file system refused is not
+// asked again once the next step has renamed a file; a refusal that might be the file's own
+// (its new name was taken, the file is a folder) is asked again for the next file.
+TEST(NoReplaceRename, ARunRemembersTheStepsItsFolderRefused) {
+    using Answer = std::function<int(const std::string&, const std::string&, const std::string&)>;
+    struct Case {
+        const char* label;
+        Answer answer;
+        std::vector<std::string> calls;
+    };
+    const Answer flagRefused = Refuse("flag", EINVAL);
+    const Answer bothRefused = RefuseBoth("flag", ENOSYS, "link", EPERM);
+    const Case cases[] = {
+        {"the flag works: nothing else is ever asked",
+         nullptr,
+         {"flag a>na", "flag b>taken", "flag c>nc", "flag d>nd"}},
+        {"flag refused: link + unlink from the first renamed file on",
+         flagRefused,
+         {"flag a>na", "link a>na", "unlink a", "link b>taken", "link c>nc", "unlink c",
+          "link d>nd", "unlink d"}},
+        {"flag and links refused: straight to the reservation",
+         bothRefused,
+         {"flag a>na", "link a>na", "reserve na", "rename a>na", "reserve taken", "reserve nc",
+          "rename c>nc", "reserve nd", "rename d>nd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        for (const char* name : {"a", "b", "c", "d", "taken"}) {
+            dir.Touch(name, name);
+        }
+        Answering fs;
+        fs.answer = c.answer;
+        const FolderHandle folder(fs, dir.Path());
+        RefusedSteps refused;
+        EXPECT_EQ(RenameNoReplace(fs, folder, "a", "na", refused), 0);
+        EXPECT_EQ(RenameNoReplace(fs, folder, "b", "taken", refused), EEXIST);
+        EXPECT_EQ(RenameNoReplace(fs, folder, "c", "nc", refused), 0);
+        EXPECT_EQ(RenameNoReplace(fs, folder, "d", "nd", refused), 0);
+        EXPECT_EQ(fs.calls, c.calls);
+        EXPECT_EQ(dir.Names(), (std::set<std::string>{"b", "na", "nc", "nd", "taken"}));
+        EXPECT_EQ(dir.Read("taken"), "taken");
+        EXPECT_EQ(dir.Read("nc"), "c");
+    }
+}
+
+TEST(NoReplaceRename, ARefusalThatMayBeTheFilesOwnIsAskedAgain) {
+    struct Case {
+        const char* label;
+        int linkAnswer; // 0: the real link
+        std::vector<std::string> calls;
+    };
+    // The first file's new name is taken, the second is a folder (which no file system
+    // links); only the third file's rename shows what the file system refuses.
+    const Case cases[] = {
+        {"links work",
+         0,
+         {"flag a>taken", "link a>taken", "flag sub>nsub", "link sub>nsub", "reserve nsub",
+          "rename sub>nsub", "unlink nsub", "flag c>nc", "link c>nc", "unlink c", "link d>nd",
+          "unlink d"}},
+        {"links refused",
+         EPERM,
+         {"flag a>taken", "link a>taken", "reserve taken", "flag sub>nsub", "link sub>nsub",
+          "reserve nsub", "rename sub>nsub", "unlink nsub", "flag c>nc", "link c>nc", "reserve nc",
+          "rename c>nc", "reserve nd", "rename d>nd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempDir dir;
+        for (const char* name : {"a", "c", "d", "taken"}) {
+            dir.Touch(name, name);
+        }
+        dir.MakeFolder("sub");
+        Answering fs;
+        fs.answer = RefuseBoth("flag", EINVAL, "link", c.linkAnswer);
+        const FolderHandle folder(fs, dir.Path());
+        RefusedSteps refused;
+        EXPECT_EQ(RenameNoReplace(fs, folder, "a", "taken", refused), EEXIST);
+        EXPECT_NE(RenameNoReplace(fs, folder, "sub", "nsub", refused), 0);
+        EXPECT_EQ(RenameNoReplace(fs, folder, "c", "nc", refused), 0);
+        EXPECT_EQ(RenameNoReplace(fs, folder, "d", "nd", refused), 0);
+        EXPECT_EQ(fs.calls, c.calls);
+        EXPECT_EQ(dir.Names(), (std::set<std::string>{"a", "nc", "nd", "sub", "taken"}));
+    }
+}
+
 TEST(NoReplaceRename, OnlyTheAnswersOfAMissingCallCountAsNotOffered) {
     for (const int error : {EINVAL, ENOSYS, ENOTSUP, EOPNOTSUPP}) {
         EXPECT_TRUE(NotOffered(error)) << error;
