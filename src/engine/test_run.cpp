@@ -10,6 +10,7 @@
 #include "engine/numbering.h"
 #include "engine/protocol_lines.h"
 #include "engine/protocol_name.h"
+#include "engine/taken_names.h"
 #include "platform/file_system.h"
 #include "platform/name_codec.h"
 #include "platform/paths.h"
@@ -41,13 +42,11 @@ bool HasNul(std::string_view bytes) {
     return bytes.find('\0') != std::string_view::npos;
 }
 
-// Where letter case is ignored, a new spelling finds the file itself: no clash. `source`
-// is the loaded path, `newName` a bare name in `folder`.
-bool FindsItself(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
-                 const std::string& source, std::string_view oldName, const std::string& newName) {
-    if (IsFolderPlusName(source, folder.Path(), oldName)) {
-        return IsOtherSpellingOfItself(fs, folder, listing, std::string(oldName), newName);
-    }
+// A file loaded by another path to the folder (through a linked folder, say) whose new name
+// the folder holds: where letter case is ignored, that may be the file itself under its new
+// spelling, which is no clash. Rare, so asked of the system directly.
+bool FindsItselfElsewhere(FileSystem& fs, const FolderHandle& folder, const std::string& source,
+                          const std::string& newName) {
     const std::string target = folder.Join(newName);
     FolderListing targetFolder(fs, Here(), FolderOf(target));
     return IsOtherSpellingOfItself(fs, Here(), targetFolder, source, target);
@@ -147,7 +146,7 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
     }
 
     const FolderHandle folder(fs, fs.CurrentFolder());
-    FolderListing listing(fs, folder);
+    TakenNames taken(fs, folder);
     const long nameMax = fs.NameMax(folder);
     const bool oldNameCanBeTooShort = !options.NumberingEnabled;
     std::optional<RunReading> reading;
@@ -197,8 +196,10 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
         EncodeNameInto(BareNewNameView(newName), bareBytes);
         if (newName != oldName) {
             runningNumber = NextRunningNumber(runningNumber, oldName, newName);
-            if (!bareBytes.empty() && !HasNul(bareBytes) && EntryExists(fs, folder, bareBytes) &&
-                !FindsItself(fs, folder, listing, source, oldBytes, bareBytes)) {
+            const bool inFolder = IsFolderPlusName(source, folder.Path(), oldBytes);
+            if (!bareBytes.empty() && !HasNul(bareBytes) &&
+                taken.Taken(bareBytes, inFolder ? oldBytes : std::string_view()) &&
+                (inFolder || !FindsItselfElsewhere(fs, folder, source, bareBytes))) {
                 problems.Add(i, problem::NameExists{});
             }
             if (nameMax > 0 && bareBytes.size() > static_cast<std::size_t>(nameMax)) {
