@@ -75,11 +75,31 @@ class ProblemReport {
 
 } // namespace
 
-std::string NameTooLongMessage(long limit) {
+std::string NameTooLongMessage(long limit, NameUnit unit) {
     std::string message(kNameTooLongStart);
     message += std::to_string(limit);
-    message += kNameTooLongEnd;
+    message += unit == NameUnit::Bytes ? kNameTooLongEnd : kNameTooLongUtf16End;
     return message;
+}
+
+std::size_t NameLength(std::string_view name, NameUnit unit) {
+    if (unit == NameUnit::Bytes) {
+        return name.size();
+    }
+    std::size_t units = 0;
+    for (const char32_t c : DecodeName(name)) {
+        units += c > 0xFFFF ? 2 : 1;
+    }
+    return units;
+}
+
+NameLimit NameLimitOf(FileSystem& fs, const FolderHandle& folder) {
+    const long nameMax = fs.NameMax(folder);
+    if (fs.NameLengthUnit(folder) == NameUnit::Bytes) {
+        return {nameMax, NameUnit::Bytes};
+    }
+    return {nameMax > 0 ? std::min(nameMax, kLongestUtf16Name) : kLongestUtf16Name,
+            NameUnit::Utf16};
 }
 
 std::u32string StartNumberTextForRun(std::u32string_view startNumberText) {
@@ -147,7 +167,7 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
 
     const FolderHandle folder(fs, fs.CurrentFolder());
     TakenNames taken(fs, folder);
-    const long nameMax = fs.NameMax(folder);
+    const NameLimit nameLimit = NameLimitOf(fs, folder);
     const bool oldNameCanBeTooShort = !options.NumberingEnabled;
     std::optional<RunReading> reading;
     std::u32string oldName;
@@ -202,8 +222,11 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
                 (inFolder || !FindsItselfElsewhere(fs, folder, source, bareBytes))) {
                 problems.Add(i, problem::NameExists{});
             }
-            if (nameMax > 0 && bareBytes.size() > static_cast<std::size_t>(nameMax)) {
-                problems.Add(i, problem::NameTooLong{bareBytes.size(), nameMax});
+            if (nameLimit.Max > 0) {
+                const std::size_t length = NameLength(bareBytes, nameLimit.Unit);
+                if (length > static_cast<std::size_t>(nameLimit.Max)) {
+                    problems.Add(i, problem::NameTooLong{length, nameLimit.Max, nameLimit.Unit});
+                }
             }
         }
         const bool oldLineBreak = HasLineBreak(oldBytes);

@@ -8,8 +8,7 @@
 
 #include "engine/rename_options.h"
 #include "engine/test_problems.h"
-
-class FileSystem;
+#include "platform/file_system.h"
 
 // Lines the test run adds to the error window (each after the name concerned).
 inline constexpr std::string_view kNameTooShortMessage = "  Name zu kurz ";
@@ -24,11 +23,26 @@ inline constexpr std::string_view kNulMessage = "  Nullzeichen im Namen ";
 // A name that reads as one of the protocol's own lines (a block's heading, say) would be
 // taken for one by the rename back, so such a file is reported and left as it is.
 inline constexpr std::string_view kProtocolLineMessage = "  Name wie eine Protokollzeile ";
-// A new name longer than the folder's file system takes (counted in bytes, so an umlaut
-// counts twice): "  Name zu lang (max. " + the limit + " Byte) ", after the old name.
+// A new name longer than the folder's file system takes: "  Name zu lang (max. " + the limit
+// + the unit + ") ", after the old name. Most file systems count bytes (an umlaut counts
+// twice); those from Windows (exFAT, FAT, NTFS, Windows shares) count UTF-16 units, where an
+// umlaut counts once and only a character beyond the first plane counts twice.
 inline constexpr std::string_view kNameTooLongStart = "  Name zu lang (max. ";
 inline constexpr std::string_view kNameTooLongEnd = " Byte) ";
-std::string NameTooLongMessage(long limit);
+inline constexpr std::string_view kNameTooLongUtf16End = " Zeichen) ";
+std::string NameTooLongMessage(long limit, NameUnit unit = NameUnit::Bytes);
+// The longest name in UTF-16 units that such a file system takes.
+inline constexpr long kLongestUtf16Name = 255;
+
+// The longest name a folder takes, in what its file system counts; Max is -1 when the file
+// system names no limit.
+struct NameLimit {
+    long Max;
+    NameUnit Unit;
+};
+NameLimit NameLimitOf(FileSystem& fs, const FolderHandle& folder);
+// The length of a name (bytes) in the unit given.
+std::size_t NameLength(std::string_view name, NameUnit unit);
 
 // TEST and Rename with an empty name list do nothing but say so in the status label.
 inline constexpr std::string_view kNothingLoadedStatus = " Was soll ich ? ";

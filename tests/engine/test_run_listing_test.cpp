@@ -58,8 +58,7 @@ TestRunResult PrefixRun(FileSystem& fs, const std::string& folder,
     }
     TestRunObserver quiet;
     const std::string count = std::to_string(names.size());
-    return PlanTestRun(options, files, rows, std::u32string(count.begin(), count.end()), fs,
-                       quiet);
+    return PlanTestRun(options, files, rows, std::u32string(count.begin(), count.end()), fs, quiet);
 }
 
 // Where the files of a case lie.
@@ -168,8 +167,7 @@ TEST(TestRunListing, OneReadingAnswersForEveryNewName) {
     class Unreadable : public CountingFileSystem {
       public:
         using CountingFileSystem::CountingFileSystem;
-        int ListNames(const FolderHandle&, const std::string&,
-                      std::vector<std::string>&) override {
+        int ListNames(const FolderHandle&, const std::string&, std::vector<std::string>&) override {
             ++listings;
             return EACCES;
         }
