@@ -139,6 +139,15 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
                           const std::vector<std::string>& selectedFiles,
                           std::vector<std::string> rows, std::u32string_view fileCountText,
                           FileSystem& fs, TestRunObserver& observer) {
+    return PlanTestRun(options, selectedFiles, std::move(rows), fileCountText, fs.CurrentFolder(),
+                       fs, observer);
+}
+
+TestRunResult PlanTestRun(const TRenameOptions& options,
+                          const std::vector<std::string>& selectedFiles,
+                          std::vector<std::string> rows, std::u32string_view fileCountText,
+                          const std::string& workingFolder, FileSystem& fs,
+                          TestRunObserver& observer) {
     TestRunResult result;
     if (NoNamesLoaded(rows)) {
         result.NothingLoaded = true;
@@ -165,7 +174,7 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
                                        static_cast<std::int64_t>(fileCountText.size()) - 1});
     }
 
-    const FolderHandle folder(fs, fs.CurrentFolder());
+    const FolderHandle folder(fs, workingFolder);
     TakenNames taken(fs, folder);
     const NameLimit nameLimit = NameLimitOf(fs, folder);
     const bool oldNameCanBeTooShort = !options.NumberingEnabled;

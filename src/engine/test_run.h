@@ -104,9 +104,16 @@ std::u32string BareNewName(std::u32string_view newName);
 std::u32string_view BareNewNameView(std::u32string_view newName);
 
 // Runs the checks and computes the new names. `selectedFiles` are the loaded files' full
-// paths, `rows` the name list as it is, `fileCountText` the file count label's text;
-// existence and the longest name are asked of the process's current folder. A numeric
-// field that is no integer throws ConvertError.
+// paths, `rows` the name list as it is, `fileCountText` the file count label's text; new
+// names lie in `workingFolder` (a path ending in '/'), which is held open for this run only,
+// and existence and the longest name are asked of it. A numeric field that is no integer
+// throws ConvertError.
+TestRunResult PlanTestRun(const TRenameOptions& options,
+                          const std::vector<std::string>& selectedFiles,
+                          std::vector<std::string> rows, std::u32string_view fileCountText,
+                          const std::string& workingFolder, FileSystem& fs,
+                          TestRunObserver& observer);
+// The same with the process's current folder as the working folder.
 TestRunResult PlanTestRun(const TRenameOptions& options,
                           const std::vector<std::string>& selectedFiles,
                           std::vector<std::string> rows, std::u32string_view fileCountText,

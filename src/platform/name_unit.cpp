@@ -14,8 +14,8 @@ constexpr std::string_view kMountInfo = "/proc/self/mountinfo";
 
 // Mount types (FUSE ones with their subtype) whose names are UTF-16.
 constexpr std::array<std::string_view, 12> kUtf16Types = {
-    "vfat",    "msdos",     "exfat", "ntfs",       "ntfs3",          "cifs",
-    "smb3",    "smbfs",     "fuseblk", "fuse.exfat", "fuse.ntfs-3g", "fuse.lowntfs-3g",
+    "vfat", "msdos", "exfat",   "ntfs",       "ntfs3",        "cifs",
+    "smb3", "smbfs", "fuseblk", "fuse.exfat", "fuse.ntfs-3g", "fuse.lowntfs-3g",
 };
 
 // A FUSE mount's type may carry the file system's own name after a dot ("fuseblk.exfat").
@@ -55,8 +55,7 @@ NameUnit NameUnitOfMountType(std::string_view type) {
 }
 
 std::string MountTypeOfDevice(dev_t device, std::string_view mountinfo) {
-    const std::string wanted =
-        std::to_string(major(device)) + ':' + std::to_string(minor(device));
+    const std::string wanted = std::to_string(major(device)) + ':' + std::to_string(minor(device));
     while (!mountinfo.empty()) {
         const auto end = mountinfo.find('\n');
         const std::string_view line = mountinfo.substr(0, end);

@@ -18,16 +18,16 @@ TEST(NameUnit, FileSystemsFromWindowsCountUtf16Units) {
         NameUnit unit;
     };
     const Case cases[] = {
-        {"ext4", NameUnit::Bytes},         {"btrfs", NameUnit::Bytes},
-        {"tmpfs", NameUnit::Bytes},        {"nfs4", NameUnit::Bytes},
-        {"fuse.sshfs", NameUnit::Bytes},   {"fuse.bindfs", NameUnit::Bytes},
-        {"fuse", NameUnit::Bytes},         {"", NameUnit::Bytes},
-        {"vfat", NameUnit::Utf16},         {"msdos", NameUnit::Utf16},
-        {"exfat", NameUnit::Utf16},        {"ntfs3", NameUnit::Utf16},
-        {"cifs", NameUnit::Utf16},         {"smb3", NameUnit::Utf16},
-        {"fuseblk", NameUnit::Utf16},      {"fuse.exfat", NameUnit::Utf16},
+        {"ext4", NameUnit::Bytes},          {"btrfs", NameUnit::Bytes},
+        {"tmpfs", NameUnit::Bytes},         {"nfs4", NameUnit::Bytes},
+        {"fuse.sshfs", NameUnit::Bytes},    {"fuse.bindfs", NameUnit::Bytes},
+        {"fuse", NameUnit::Bytes},          {"", NameUnit::Bytes},
+        {"vfat", NameUnit::Utf16},          {"msdos", NameUnit::Utf16},
+        {"exfat", NameUnit::Utf16},         {"ntfs3", NameUnit::Utf16},
+        {"cifs", NameUnit::Utf16},          {"smb3", NameUnit::Utf16},
+        {"fuseblk", NameUnit::Utf16},       {"fuse.exfat", NameUnit::Utf16},
         {"fuseblk.exfat", NameUnit::Utf16}, {"fuse.ntfs-3g", NameUnit::Utf16},
-        {"exfatx", NameUnit::Bytes},       {"fuse.exfatx", NameUnit::Bytes},
+        {"exfatx", NameUnit::Bytes},        {"fuse.exfatx", NameUnit::Bytes},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NameUnitOfMountType(c.type), c.unit) << c.type;

@@ -167,7 +167,7 @@ void TForm1::Button3Click(QObject* sender) {
     WindowTestRunObserver testObserver(*this);
     const TestRunResult plan =
         PlanTestRun(options, openDialog.SelectedFiles, ListBox1->model()->Lines(),
-                    FromQString(Label5->text()), fs, testObserver);
+                    FromQString(Label5->text()), openDialog.WorkingFolder, fs, testObserver);
 
     if (plan.Faulty()) {
         ShowStatus(Label7, kFaultsStatus, &kRed);
@@ -218,8 +218,9 @@ void TForm1::Button3Click(QObject* sender) {
 
     ShowStatus(Label7, kRenamingStatus);
     WindowRenameObserver renameObserver(*this);
-    const RenameRunResult done = ExecuteRenames(openDialog.SelectedFiles, plan.Rows, plan.Excluded,
-                                                fs, pacer, renameObserver);
+    const RenameRunResult done =
+        ExecuteRenames(openDialog.SelectedFiles, plan.Rows, plan.Excluded, openDialog.WorkingFolder,
+                       fs, pacer, renameObserver);
 
     if (done.NothingRenamed()) {
         dialogs.Message(
