@@ -12,13 +12,13 @@ namespace {
 
 constexpr std::string_view kMountInfo = "/proc/self/mountinfo";
 
-// Mount types (FUSE ones with their subtype) whose names are UTF-16.
-constexpr std::array<std::string_view, 12> kUtf16Types = {
-    "vfat", "msdos", "exfat",   "ntfs",       "ntfs3",        "cifs",
-    "smb3", "smbfs", "fuseblk", "fuse.exfat", "fuse.ntfs-3g", "fuse.lowntfs-3g",
+// Mount types whose names are UTF-16.
+constexpr std::array<std::string_view, 9> kUtf16Types = {
+    "vfat", "msdos", "exfat", "ntfs", "ntfs3", "cifs", "smb3", "smbfs", "fuseblk",
 };
 
-// A FUSE mount's type may carry the file system's own name after a dot ("fuseblk.exfat").
+// A FUSE mount's type may carry the file system's own name after a dot ("fuse.exfat",
+// "fuseblk.ntfs-3g").
 constexpr std::array<std::string_view, 4> kUtf16Subtypes = {"exfat", "ntfs", "ntfs-3g",
                                                             "lowntfs-3g"};
 

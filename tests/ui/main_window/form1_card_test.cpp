@@ -57,12 +57,11 @@ TEST_F(Form1CardTest, TheCardUnmountsWhileTheWindowStaysOpen) {
     form->Button6->click();
     form->Button5->click();
 
-    EXPECT_EQ(NamesIn(card.Folder()), (std::set<std::string>{"Urlaub_IMG_0001.JPG",
-                                                             "Urlaub_IMG_0002.JPG",
-                                                             ProtocolFileName}));
+    EXPECT_EQ(
+        NamesIn(card.Folder()),
+        (std::set<std::string>{"Urlaub_IMG_0001.JPG", "Urlaub_IMG_0002.JPG", ProtocolFileName}));
     TempDir scratch;
-    std::string output;
-    EXPECT_EQ(RunForReason({"umount", card.Folder()}, scratch / "umount", &output), "");
+    EXPECT_EQ(RunForReason({"umount", card.Folder()}, scratch / "umount"), "");
     EXPECT_TRUE(NamesIn(card.Folder()).empty()); // the bare mount point again
 }
 
