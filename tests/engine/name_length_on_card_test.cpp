@@ -2,11 +2,9 @@
 // names of many umlauts that would be too long in bytes pass TEST and are renamed, and only a
 // name beyond 255 units is reported, in the card's unit.
 #include <cstdio>
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/rename_run.h"
@@ -23,20 +21,6 @@ std::string Repeated(const std::string& piece, int times) {
         text += piece;
     }
     return text;
-}
-
-std::set<std::string> NamesIn(const std::string& folder) {
-    std::set<std::string> names;
-    if (DIR* listing = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(listing)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") {
-                names.insert(name);
-            }
-        }
-        ::closedir(listing);
-    }
-    return names;
 }
 
 TEST(NameLengthOnCard, UmlautNamesFitAnExfatCardAndRenameThere) {
@@ -66,18 +50,16 @@ TEST(NameLengthOnCard, UmlautNamesFitAnExfatCardAndRenameThere) {
     options.PrefixEnabled = true;
     options.PrefixText = std::u32string(U"2025-06-");
     FileSystem& fs = SystemFileSystem();
-    const std::string previous = fs.CurrentFolder();
-    ASSERT_EQ(fs.ChangeFolder(folder), 0);
     TestRunObserver quiet;
 
-    const TestRunResult plan = PlanTestRun(options, files, rows, U"3", fs, quiet);
+    const TestRunResult plan = PlanTestRun(options, files, rows, U"3", folder, fs, quiet);
 
     EXPECT_EQ(plan.ErrorLines,
               (std::vector<std::string>{names[2], "  Name zu lang (max. 255 Zeichen) "}));
     RecordingPacer pacer;
     RenameRunObserver none;
-    const RenameRunResult done = ExecuteRenames(files, plan.Rows, plan.Excluded, fs, pacer, none);
-    fs.ChangeFolder(previous); // the card is busy while it is the current folder
+    const RenameRunResult done =
+        ExecuteRenames(files, plan.Rows, plan.Excluded, folder, fs, pacer, none);
     EXPECT_EQ(done.Renamed, 2);
     EXPECT_EQ(done.Failures, 1);
     const std::set<std::string> expected = {"2025-06-" + names[0], "2025-06-" + names[1], names[2]};

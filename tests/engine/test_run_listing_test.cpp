@@ -18,11 +18,10 @@ namespace {
 
 const std::string kExists = "  Existiert im Verzeichnis ";
 
-// Counts the looks at single entries and the readings of a folder, and answers in `folder`.
+// Counts the looks at single entries and the readings of a folder.
 class CountingFileSystem : public ForwardingFileSystem {
   public:
-    CountingFileSystem(FileSystem& next, std::string folder)
-        : ForwardingFileSystem(next), folder_(std::move(folder)) {}
+    explicit CountingFileSystem(FileSystem& next) : ForwardingFileSystem(next) {}
     int Inspect(const FolderHandle& folder, const std::string& name, bool followLinks,
                 EntryInfo& info) override {
         ++inspections;
@@ -33,13 +32,8 @@ class CountingFileSystem : public ForwardingFileSystem {
         ++listings;
         return ForwardingFileSystem::ListNames(folder, name, names);
     }
-    std::string CurrentFolder() override { return folder_; }
-
     int inspections = 0;
     int listings = 0;
-
-  private:
-    std::string folder_;
 };
 
 // TEST with "X" written before every name.
@@ -104,7 +98,7 @@ void ExpectTakenNamesFound(Place& place, bool ignoresCase) {
     }
     place.Add("XFOTO.JPG");
     place.Add("Xkuh.jpg");
-    CountingFileSystem fs(place.Fs(), place.Folder());
+    CountingFileSystem fs(place.Fs());
 
     const TestRunResult result = PrefixRun(fs, place.Folder(), loaded);
 
@@ -155,7 +149,7 @@ TEST(TestRunListing, OneReadingAnswersForEveryNewName) {
     }
     dir.Touch("XIMG_7.jpg");
     dir.MakeFolder("XIMG_8.jpg");
-    CountingFileSystem fs(SystemFileSystem(), dir.Path());
+    CountingFileSystem fs(SystemFileSystem());
 
     const TestRunResult result = PrefixRun(fs, dir.Path(), names);
 
@@ -171,7 +165,7 @@ TEST(TestRunListing, OneReadingAnswersForEveryNewName) {
             ++listings;
             return EACCES;
         }
-    } unreadable(SystemFileSystem(), dir.Path());
+    } unreadable(SystemFileSystem());
 
     const TestRunResult asked = PrefixRun(unreadable, dir.Path(), names);
 

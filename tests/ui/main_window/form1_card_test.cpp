@@ -3,7 +3,6 @@
 // new names on it. A real exFAT image on a loop device, mounted through FUSE.
 #include <QPushButton>
 #include <cstdio>
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -11,24 +10,11 @@
 
 #include "engine/protocol_name.h"
 #include "filelist/kq_open_dialog.h"
+#include "support/temp_dir.h"
 #include "support/test_mount.h"
 #include "support/ui/form_fixture.h"
 
 namespace {
-
-std::set<std::string> NamesIn(const std::string& folder) {
-    std::set<std::string> names;
-    if (DIR* listing = ::opendir(folder.c_str())) {
-        while (const dirent* entry = ::readdir(listing)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..") {
-                names.insert(name);
-            }
-        }
-        ::closedir(listing);
-    }
-    return names;
-}
 
 class Form1CardTest : public FormFixture {};
 
