@@ -52,7 +52,8 @@ TestRunResult PrefixRun(FileSystem& fs, const std::string& folder,
     }
     TestRunObserver quiet;
     const std::string count = std::to_string(names.size());
-    return PlanTestRun(options, files, rows, std::u32string(count.begin(), count.end()), fs, quiet);
+    return PlanTestRun(options, files, rows, std::u32string(count.begin(), count.end()), folder, fs,
+                       quiet);
 }
 
 // Where the files of a case lie.
