@@ -6,6 +6,7 @@
 #include "cli/cli_commands.h"
 #include "cli/cli_console.h"
 #include "cli/cli_exit.h"
+#include "cli/cli_files.h"
 #include "cli/cli_texts.h"
 #include "cli/json_line.h"
 #include "cli/terminal_names.h"
@@ -13,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/failure.h"
 #include "platform/file_system.h"
+#include "platform/paths.h"
 #include "protocol/protocol_file.h"
 #include "protocol/protocol_trim.h"
 #include "protocol/rename_back.h"
@@ -36,17 +38,18 @@ class PairRecorder : public RenameBackProgress {
     std::vector<Tried> pairs;
 };
 
-// The protocol of the folder, which becomes the current folder; empty when there is none
-// (the window's message has been printed then).
+// The protocol of the folder, a whole path; empty when there is none (the window's message
+// has been printed then).
 std::string ProtocolOf(const std::string& folder) {
     FileSystem& fs = SystemFileSystem();
-    if (fs.ChangeFolder(folder) != 0) {
+    const std::string whole = WholeFolderPath(folder);
+    if (whole.empty()) {
         throw FileArgumentError(std::string(kFolderUnreadable) + TerminalName(folder));
     }
-    const std::string path = fs.CurrentFolder() + ProtocolFileName;
+    const std::string path = whole + ProtocolFileName;
     RefuseProtocolThatIsNoFile(path);
     if (!IsFile(fs, Here(), path)) {
-        PrintNote(std::string(kNoProtocolInFolder) + TerminalName(fs.CurrentFolder()));
+        PrintNote(std::string(kNoProtocolInFolder) + TerminalName(whole));
         return {};
     }
     return path;
@@ -151,7 +154,8 @@ void PrintSummary(const CliRequest& request, std::string_view start, const Tally
     }
 }
 
-int DryRun(const CliRequest& request, const std::vector<std::string>& lines) {
+int DryRun(const CliRequest& request, const std::vector<std::string>& lines,
+           const std::string& folder) {
     std::size_t offset = 0;
     std::vector<std::string> walked = lines;
     if (request.lastOnly) {
@@ -165,7 +169,6 @@ int DryRun(const CliRequest& request, const std::vector<std::string>& lines) {
                       lines.begin() + static_cast<std::ptrdiff_t>(run.end));
     }
     Tally tally;
-    const std::string folder = SystemFileSystem().CurrentFolder();
     for (const PairPreview& pair : PreviewRenameBack(walked, folder, SystemFileSystem())) {
         const int line = pair.line + static_cast<int>(offset);
         if (pair.verdict == PairVerdict::NotReached) {
@@ -220,7 +223,7 @@ int RunBack(const CliRequest& request) {
     }
     const std::vector<std::string> lines = ReadProtocolLines(path);
     if (request.dryRun) {
-        return DryRun(request, lines);
+        return DryRun(request, lines, FolderOf(path));
     }
     if (const auto refused =
             AskUnlessYes(request.yes, std::string(kBackQuestion) + TerminalName(path) +
@@ -233,7 +236,7 @@ int RunBack(const CliRequest& request) {
     }
 
     FileSystem& fs = SystemFileSystem();
-    const std::string folder = fs.CurrentFolder();
+    const std::string folder = FolderOf(path);
     SilentPacer pacer;
     PairRecorder recorder;
     std::vector<std::string> closing;

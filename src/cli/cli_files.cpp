@@ -1,7 +1,8 @@
-// Loading the files: checking every path, the one folder, and the current folder.
+// Loading the files: checking every path and the one folder they lie in.
 #include "cli/cli_files.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <fnmatch.h>
 #include <memory>
@@ -80,6 +81,21 @@ bool IsProgramFile(const std::string& bareName) {
            ::fnmatch(kProtocolCopyPattern, bareName.c_str(), 0) == 0;
 }
 
+std::string WholeFolderPath(const std::string& folder) {
+    const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(folder.c_str(), nullptr),
+                                                               &std::free);
+    struct stat st {};
+    if (!resolved || ::stat(resolved.get(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        ::access(resolved.get(), X_OK) != 0) {
+        return {};
+    }
+    std::string path = resolved.get();
+    if (path.back() != '/') {
+        path.push_back('/');
+    }
+    return path;
+}
+
 std::vector<std::string> SplitAtNul(const std::string& input) {
     std::vector<std::string> names;
     std::size_t start = 0;
@@ -101,10 +117,10 @@ LoadedFiles LoadFiles(const CliRequest& request) {
     LoadedFiles loaded;
     if (request.allOfFolder) {
         const std::string& folder = *request.allOfFolder;
-        if (const int error = fs.ChangeFolder(folder); error != 0) {
+        const std::string here = WholeFolderPath(folder);
+        if (here.empty()) {
             throw FileArgumentError(Said(kFolderUnreadable, folder));
         }
-        const std::string here = fs.CurrentFolder();
         auto files = FilesOfFolder(here);
         if (!files) {
             throw FileArgumentError(Said(kFolderUnreadable, folder));
@@ -114,6 +130,7 @@ LoadedFiles LoadFiles(const CliRequest& request) {
                 loaded.paths.push_back(std::move(path));
             }
         }
+        loaded.folder = here;
         return loaded;
     }
 
@@ -164,12 +181,13 @@ LoadedFiles LoadFiles(const CliRequest& request) {
     if (files.empty()) {
         return loaded;
     }
-    if (const int error = fs.ChangeFolder(firstFolder); error != 0) {
+    const std::string here = WholeFolderPath(firstFolder);
+    if (here.empty()) {
         throw FileArgumentError(Said(kFolderUnreadable, firstFolder));
     }
-    const std::string here = fs.CurrentFolder();
     for (const std::string& path : files) {
         loaded.paths.push_back(here + BareName(path));
     }
+    loaded.folder = here;
     return loaded;
 }

@@ -1,5 +1,5 @@
-// The files of a test or rename run, loaded by the window's rule: all in one folder, which
-// becomes the current folder; a folder among them is skipped with a note.
+// The files of a test or rename run, loaded by the window's rule: all in one folder, where
+// the new names are given; a folder among them is skipped with a note.
 #pragma once
 
 #include <string>
@@ -10,12 +10,17 @@
 struct LoadedFiles {
     std::vector<std::string> paths; // full paths in load order (SelectedFiles)
     std::vector<std::string> notes; // what was skipped
+    std::string folder;             // their folder, whole, with a trailing '/'
 };
+
+// The folder's whole path with a trailing '/', links and dots resolved, as the system names
+// it once entered; empty when it cannot be entered. The process's current folder stays.
+std::string WholeFolderPath(const std::string& folder);
 
 // From the arguments, from NUL-separated names on standard input, or every file of a folder
 // in the open dialog's order but the program's own (IsProgramFile). Throws FileArgumentError (a
-// missing file, files in several folders, a folder that cannot be read or made the current folder);
-// IoError when standard input cannot be read.
+// missing file, files in several folders, a folder that cannot be read or entered); IoError
+// when standard input cannot be read.
 LoadedFiles LoadFiles(const CliRequest& request);
 
 // The protocol (Morvelan.KQ) and the copies a rename back puts aside (Copy_N_Morvelan.KQ

@@ -49,7 +49,7 @@ Planned Plan(const CliRequest& request) {
     }
     TestRunObserver quiet;
     planned.plan = PlanTestRun(options, planned.files.paths, std::move(listing.Rows), countText,
-                               SystemFileSystem(), quiet);
+                               planned.files.folder, SystemFileSystem(), quiet);
     return planned;
 }
 
@@ -388,7 +388,7 @@ int RunRename(const CliRequest& request) {
     SilentPacer pacer;
     RenameRecorder recorder(files.size(), protocolPath.empty() ? nullptr : &protocol);
     const RenameRunResult result =
-        ExecuteRenames(files, plan.Rows, plan.Excluded, fs, pacer, recorder);
+        ExecuteRenames(files, plan.Rows, plan.Excluded, folder, fs, pacer, recorder);
     const int exitCode = result.Failures > 0 || result.Stopped ? kExitSomeFailed : kExitDone;
     if (result.Stopped && !protocolPath.empty()) {
         // The pairs of the files the run did not reach leave its block, so that a rename

@@ -39,7 +39,8 @@ std::string JsonProblem(const TestProblem& problem) {
                    [&](const problem::NameExists&) { object.Text(kKind, "name_exists"); },
                    [&](const problem::NameTooLong& tooLong) {
                        object.Text(kKind, "name_too_long")
-                           .Number("bytes", static_cast<long long>(tooLong.NameBytes))
+                           .Number(tooLong.Unit == NameUnit::Bytes ? "bytes" : "utf16_units",
+                                   static_cast<long long>(tooLong.Length))
                            .Number("limit", tooLong.Limit);
                    },
                    [&](const problem::LineBreak& lineBreak) {

@@ -66,8 +66,15 @@ RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
                                const std::vector<std::string>& rows,
                                const std::vector<bool>& excluded, FileSystem& fs, Pacer& pacer,
                                RenameRunObserver& observer) {
+    return ExecuteRenames(selectedFiles, rows, excluded, fs.CurrentFolder(), fs, pacer, observer);
+}
+
+RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
+                               const std::vector<std::string>& rows,
+                               const std::vector<bool>& excluded, const std::string& workingFolder,
+                               FileSystem& fs, Pacer& pacer, RenameRunObserver& observer) {
     RenameRunResult result;
-    const FolderHandle folder(fs, fs.CurrentFolder());
+    const FolderHandle folder(fs, workingFolder);
     FolderListing listing(fs, folder);
     static const std::string noName;
     observer.ProgressMaximum(static_cast<int>(selectedFiles.size()));

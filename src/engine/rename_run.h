@@ -60,9 +60,14 @@ struct RenameRunResult {
 std::string RenameFailureLine(const std::string& oldName, const std::string& newName,
                               std::string_view reason);
 
-// Renames file i of `selectedFiles` to row 2i+1 of `rows`, resolved in the process's
-// current folder, skipping the files `excluded` marks. A new name that names the file
-// itself leaves the file as it is.
+// Renames file i of `selectedFiles` to row 2i+1 of `rows`, a name in `workingFolder` (a path
+// ending in '/', held open for this run only), skipping the files `excluded` marks. A new
+// name that names the file itself leaves the file as it is.
+RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
+                               const std::vector<std::string>& rows,
+                               const std::vector<bool>& excluded, const std::string& workingFolder,
+                               FileSystem& fs, Pacer& pacer, RenameRunObserver& observer);
+// The same with the process's current folder as the working folder.
 RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
                                const std::vector<std::string>& rows,
                                const std::vector<bool>& excluded, FileSystem& fs, Pacer& pacer,

@@ -37,7 +37,9 @@ std::string ProblemMessage(const TestProblem& problem) {
                 return std::string(kSearchWordTooLongMessage);
             },
             [](const problem::NameExists&) { return std::string(kNameExistsMessage); },
-            [](const problem::NameTooLong& tooLong) { return NameTooLongMessage(tooLong.Limit); },
+            [](const problem::NameTooLong& tooLong) {
+                return NameTooLongMessage(tooLong.Limit, tooLong.Unit);
+            },
             [](const problem::LineBreak&) { return std::string(kLineBreakMessage); },
             [](const problem::Nul&) { return std::string(kNulMessage); },
             [](const problem::ProtocolLineName&) { return std::string(kProtocolLineMessage); },

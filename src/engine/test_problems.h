@@ -11,6 +11,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace problem {
 
 // With numbering, the fill pattern has fewer characters than the file count has digits
@@ -40,10 +42,12 @@ struct NameExists {
     bool operator==(const NameExists&) const = default;
 };
 
-// The new name has more bytes than the folder's file system takes.
+// The new name is longer than the folder's file system takes: its length and the limit, both
+// in what that file system counts.
 struct NameTooLong {
-    std::size_t NameBytes;
+    std::size_t Length;
     long Limit;
+    NameUnit Unit = NameUnit::Bytes;
     bool operator==(const NameTooLong&) const = default;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/numbering.h"
 #include "engine/protocol_lines.h"
 #include "engine/protocol_name.h"
+#include "engine/taken_names.h"
 #include "platform/file_system.h"
 #include "platform/name_codec.h"
 #include "platform/paths.h"
@@ -41,13 +42,11 @@ bool HasNul(std::string_view bytes) {
     return bytes.find('\0') != std::string_view::npos;
 }
 
-// Where letter case is ignored, a new spelling finds the file itself: no clash. `source`
-// is the loaded path, `newName` a bare name in `folder`.
-bool FindsItself(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
-                 const std::string& source, std::string_view oldName, const std::string& newName) {
-    if (IsFolderPlusName(source, folder.Path(), oldName)) {
-        return IsOtherSpellingOfItself(fs, folder, listing, std::string(oldName), newName);
-    }
+// A file loaded by another path to the folder (through a linked folder, say) whose new name
+// the folder holds: where letter case is ignored, that may be the file itself under its new
+// spelling, which is no clash. Rare, so asked of the system directly.
+bool FindsItselfElsewhere(FileSystem& fs, const FolderHandle& folder, const std::string& source,
+                          const std::string& newName) {
     const std::string target = folder.Join(newName);
     FolderListing targetFolder(fs, Here(), FolderOf(target));
     return IsOtherSpellingOfItself(fs, Here(), targetFolder, source, target);
@@ -76,11 +75,31 @@ class ProblemReport {
 
 } // namespace
 
-std::string NameTooLongMessage(long limit) {
+std::string NameTooLongMessage(long limit, NameUnit unit) {
     std::string message(kNameTooLongStart);
     message += std::to_string(limit);
-    message += kNameTooLongEnd;
+    message += unit == NameUnit::Bytes ? kNameTooLongEnd : kNameTooLongUtf16End;
     return message;
+}
+
+std::size_t NameLength(std::string_view name, NameUnit unit) {
+    if (unit == NameUnit::Bytes) {
+        return name.size();
+    }
+    std::size_t units = 0;
+    for (const char32_t c : DecodeName(name)) {
+        units += c > 0xFFFF ? 2 : 1;
+    }
+    return units;
+}
+
+NameLimit NameLimitOf(FileSystem& fs, const FolderHandle& folder) {
+    const long nameMax = fs.NameMax(folder);
+    if (fs.NameLengthUnit(folder) == NameUnit::Bytes) {
+        return {nameMax, NameUnit::Bytes};
+    }
+    return {nameMax > 0 ? std::min(nameMax, kLongestUtf16Name) : kLongestUtf16Name,
+            NameUnit::Utf16};
 }
 
 std::u32string StartNumberTextForRun(std::u32string_view startNumberText) {
@@ -120,6 +139,15 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
                           const std::vector<std::string>& selectedFiles,
                           std::vector<std::string> rows, std::u32string_view fileCountText,
                           FileSystem& fs, TestRunObserver& observer) {
+    return PlanTestRun(options, selectedFiles, std::move(rows), fileCountText, fs.CurrentFolder(),
+                       fs, observer);
+}
+
+TestRunResult PlanTestRun(const TRenameOptions& options,
+                          const std::vector<std::string>& selectedFiles,
+                          std::vector<std::string> rows, std::u32string_view fileCountText,
+                          const std::string& workingFolder, FileSystem& fs,
+                          TestRunObserver& observer) {
     TestRunResult result;
     if (NoNamesLoaded(rows)) {
         result.NothingLoaded = true;
@@ -146,9 +174,9 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
                                        static_cast<std::int64_t>(fileCountText.size()) - 1});
     }
 
-    const FolderHandle folder(fs, fs.CurrentFolder());
-    FolderListing listing(fs, folder);
-    const long nameMax = fs.NameMax(folder);
+    const FolderHandle folder(fs, workingFolder);
+    TakenNames taken(fs, folder);
+    const NameLimit nameLimit = NameLimitOf(fs, folder);
     const bool oldNameCanBeTooShort = !options.NumberingEnabled;
     std::optional<RunReading> reading;
     std::u32string oldName;
@@ -197,12 +225,17 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
         EncodeNameInto(BareNewNameView(newName), bareBytes);
         if (newName != oldName) {
             runningNumber = NextRunningNumber(runningNumber, oldName, newName);
-            if (!bareBytes.empty() && !HasNul(bareBytes) && EntryExists(fs, folder, bareBytes) &&
-                !FindsItself(fs, folder, listing, source, oldBytes, bareBytes)) {
+            const bool inFolder = IsFolderPlusName(source, folder.Path(), oldBytes);
+            if (!bareBytes.empty() && !HasNul(bareBytes) &&
+                taken.Taken(bareBytes, inFolder ? oldBytes : std::string_view()) &&
+                (inFolder || !FindsItselfElsewhere(fs, folder, source, bareBytes))) {
                 problems.Add(i, problem::NameExists{});
             }
-            if (nameMax > 0 && bareBytes.size() > static_cast<std::size_t>(nameMax)) {
-                problems.Add(i, problem::NameTooLong{bareBytes.size(), nameMax});
+            if (nameLimit.Max > 0) {
+                const std::size_t length = NameLength(bareBytes, nameLimit.Unit);
+                if (length > static_cast<std::size_t>(nameLimit.Max)) {
+                    problems.Add(i, problem::NameTooLong{length, nameLimit.Max, nameLimit.Unit});
+                }
             }
         }
         const bool oldLineBreak = HasLineBreak(oldBytes);

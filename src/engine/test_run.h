@@ -8,8 +8,7 @@
 
 #include "engine/rename_options.h"
 #include "engine/test_problems.h"
-
-class FileSystem;
+#include "platform/file_system.h"
 
 // Lines the test run adds to the error window (each after the name concerned).
 inline constexpr std::string_view kNameTooShortMessage = "  Name zu kurz ";
@@ -24,11 +23,26 @@ inline constexpr std::string_view kNulMessage = "  Nullzeichen im Namen ";
 // A name that reads as one of the protocol's own lines (a block's heading, say) would be
 // taken for one by the rename back, so such a file is reported and left as it is.
 inline constexpr std::string_view kProtocolLineMessage = "  Name wie eine Protokollzeile ";
-// A new name longer than the folder's file system takes (counted in bytes, so an umlaut
-// counts twice): "  Name zu lang (max. " + the limit + " Byte) ", after the old name.
+// A new name longer than the folder's file system takes: "  Name zu lang (max. " + the limit
+// + the unit + ") ", after the old name. Most file systems count bytes (an umlaut counts
+// twice); those from Windows (exFAT, FAT, NTFS, Windows shares) count UTF-16 units, where an
+// umlaut counts once and only a character beyond the first plane counts twice.
 inline constexpr std::string_view kNameTooLongStart = "  Name zu lang (max. ";
 inline constexpr std::string_view kNameTooLongEnd = " Byte) ";
-std::string NameTooLongMessage(long limit);
+inline constexpr std::string_view kNameTooLongUtf16End = " Zeichen) ";
+std::string NameTooLongMessage(long limit, NameUnit unit = NameUnit::Bytes);
+// The longest name in UTF-16 units that such a file system takes.
+inline constexpr long kLongestUtf16Name = 255;
+
+// The longest name a folder takes, in what its file system counts; Max is -1 when the file
+// system names no limit.
+struct NameLimit {
+    long Max;
+    NameUnit Unit;
+};
+NameLimit NameLimitOf(FileSystem& fs, const FolderHandle& folder);
+// The length of a name (bytes) in the unit given.
+std::size_t NameLength(std::string_view name, NameUnit unit);
 
 // TEST and Rename with an empty name list do nothing but say so in the status label.
 inline constexpr std::string_view kNothingLoadedStatus = " Was soll ich ? ";
@@ -90,9 +104,16 @@ std::u32string BareNewName(std::u32string_view newName);
 std::u32string_view BareNewNameView(std::u32string_view newName);
 
 // Runs the checks and computes the new names. `selectedFiles` are the loaded files' full
-// paths, `rows` the name list as it is, `fileCountText` the file count label's text;
-// existence and the longest name are asked of the process's current folder. A numeric
-// field that is no integer throws ConvertError.
+// paths, `rows` the name list as it is, `fileCountText` the file count label's text; new
+// names lie in `workingFolder` (a path ending in '/'), which is held open for this run only,
+// and existence and the longest name are asked of it. A numeric field that is no integer
+// throws ConvertError.
+TestRunResult PlanTestRun(const TRenameOptions& options,
+                          const std::vector<std::string>& selectedFiles,
+                          std::vector<std::string> rows, std::u32string_view fileCountText,
+                          const std::string& workingFolder, FileSystem& fs,
+                          TestRunObserver& observer);
+// The same with the process's current folder as the working folder.
 TestRunResult PlanTestRun(const TRenameOptions& options,
                           const std::vector<std::string>& selectedFiles,
                           std::vector<std::string> rows, std::u32string_view fileCountText,

@@ -34,7 +34,19 @@ std::string HomeFolder() {
 
 KQOpenDialog::KQOpenDialog() : KQOpenDialog(SystemFileSystem()) {}
 
-KQOpenDialog::KQOpenDialog(FileSystem& fileSystem) : fileSystem_(fileSystem) {
+int WorkingFolderError(FileSystem& fs, const std::string& folder) {
+    const FolderHandle handle(fs, folder);
+    if (handle.Fd() < 0 && handle.Fd() != FolderHandle::kCurrentFolderFd) {
+        return -handle.Fd();
+    }
+    // Looking at the folder through the handle needs the right to reach its entries, as
+    // entering it would.
+    EntryInfo info;
+    return fs.Inspect(handle, {}, true, info);
+}
+
+KQOpenDialog::KQOpenDialog(FileSystem& fileSystem)
+    : WorkingFolder(fileSystem.CurrentFolder()), fileSystem_(fileSystem) {
     OpenDialogSettings.Filters = StartFilters();
     OpenDialogSettings.FilterIndex = 0;
     OpenDialogSettings.InitialFolder = HomeFolder();
@@ -56,12 +68,14 @@ bool KQOpenDialog::ExecuteOpenDialog(QWidget* owner, int dialogType,
     if (!chosen || chosen->empty()) {
         return false;
     }
-    // Every new name is resolved against the current folder, so the files must not be
-    // taken over unless their folder really is current.
-    if (const int err = fileSystem_.ChangeFolder(FolderOf(chosen->front())); err != 0) {
+    // Every new name is given in the files' folder, so the files must not be taken over
+    // unless that folder can be worked in.
+    std::string folder = FolderOf(chosen->front());
+    if (const int err = WorkingFolderError(fileSystem_, folder); err != 0) {
         throw IoError(err);
     }
     SelectedFiles = std::move(*chosen);
     SelectedPath = SelectedFiles.front();
+    WorkingFolder = std::move(folder);
     return true;
 }

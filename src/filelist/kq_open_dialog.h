@@ -60,21 +60,31 @@ std::vector<OpenDialogFilter> StartFilters();
 // The user's home folder (bytes, with a trailing '/'), where the dialog first opens.
 std::string HomeFolder();
 
+// 0 when the folder (a path ending in '/') can be worked in: opened, and its entries reached;
+// else the error number. Nothing stays open.
+int WorkingFolderError(FileSystem& fs, const std::string& folder);
+
 class KQOpenDialog {
   public:
-    // Current-folder changes go to `fileSystem`; the real one unless a test hands in another.
+    // The chosen folder is checked on `fileSystem`; the real one unless a test hands in
+    // another. The working folder starts as the process's current folder.
     KQOpenDialog();
     explicit KQOpenDialog(FileSystem& fileSystem);
 
     // Runs the dialog of the given type (1: one file, 2: one or many, any other: the flags of
     // the last call). True when the user chose files: SelectedFiles holds them in the
-    // dialog's order, SelectedPath the first, and their folder is the current folder. False
-    // on cancel or failure, with SelectedFiles and SelectedPath left exactly as they were.
-    // Throws IoError when the chosen files' folder cannot be made current (nothing changed).
+    // dialog's order, SelectedPath the first, and their folder is the working folder. False
+    // on cancel or failure, with SelectedFiles, SelectedPath and WorkingFolder left exactly
+    // as they were. Throws IoError when the chosen files' folder cannot be worked in
+    // (nothing changed).
     bool ExecuteOpenDialog(QWidget* owner, int dialogType, const OpenFilesChooser& choose);
 
     std::vector<std::string> SelectedFiles; // full paths, bytes, in the dialog's order
     std::string SelectedPath;               // the first of them
+    // The folder where new names are given and the protocol is looked for, with a trailing
+    // '/'. Kept as a path: the program holds nothing open in it between runs and never makes
+    // it the process's current folder, so a card can be ejected while the window is open.
+    std::string WorkingFolder;
     TOpenDialogSettings OpenDialogSettings;
 
   private:

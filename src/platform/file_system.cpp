@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/name_unit.h"
+
 namespace {
 
 static_assert(FolderHandle::kCurrentFolderFd == AT_FDCWD);
@@ -83,6 +85,13 @@ class PosixFileSystem final : public FileSystem {
             limit = ::pathconf(".", _PC_NAME_MAX);
         }
         return limit > 0 ? limit : -1;
+    }
+
+    NameUnit NameLengthUnit(const FolderHandle& folder) override {
+        if (folder.Fd() < 0 && folder.Fd() != AT_FDCWD) {
+            return NameUnit::Bytes;
+        }
+        return NameUnitOfFolder(folder.Fd());
     }
 
     int RenameWithNoReplaceFlag(const FolderHandle& folder, const std::string& from,

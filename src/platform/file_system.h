@@ -61,6 +61,11 @@ struct EntryInfo {
 // its size 0 it tells a reservation that a run cut short left behind from a file of the user.
 inline constexpr time_t kReservationTime = 981173106;
 
+// How a file system measures a name against its longest name: in bytes (ext4, btrfs,
+// tmpfs, ...) or in UTF-16 units, as the file systems from Windows do (exFAT, FAT, NTFS, also
+// through FUSE, and Windows shares), where an umlaut is one unit and counts once.
+enum class NameUnit { Bytes, Utf16 };
+
 // The single calls. Each returns 0 or the error number unless it says otherwise; an empty
 // name stands for the handle's folder itself.
 class FileSystem {
@@ -81,6 +86,8 @@ class FileSystem {
     // The longest name, in bytes, that the file system of the folder takes
     // (pathconf _PC_NAME_MAX), or -1 when it names no limit or cannot be asked.
     virtual long NameMax(const FolderHandle& folder) = 0;
+    // What NameMax counts on the file system of the folder; bytes when it cannot be told.
+    virtual NameUnit NameLengthUnit(const FolderHandle& folder) = 0;
 
     // The steps a no-replace rename is made of (RenameNoReplace below puts them together):
     // rename with the kernel's no-replace flag (renameat2 RENAME_NOREPLACE);

@@ -50,7 +50,7 @@ class CliWindowRoundTrip : public FolderFormFixture {
     // The protocol page of the loaded folder, then ZURÜCK-BENENNEN.
     void RenameBackInWindow() {
         openDialog.SelectedPath = dir / "any";
-        ASSERT_EQ(SystemFileSystem().ChangeFolder(dir.Path()), 0);
+        openDialog.WorkingFolder = dir.Path();
         form->Button6->click();
         ASSERT_FALSE(form->Panel1->isHidden());
         form->Button9->click();

@@ -37,7 +37,8 @@ void PrintTo(const TestProblem& problem, std::ostream* out) {
             } else if constexpr (std::is_same_v<What, problem::NameExists>) {
                 *out << ", exists";
             } else if constexpr (std::is_same_v<What, problem::NameTooLong>) {
-                *out << ", too long " << what.NameBytes << "/" << what.Limit;
+                *out << ", too long " << what.Length << "/" << what.Limit
+                     << (what.Unit == NameUnit::Bytes ? " bytes" : " UTF-16 units");
             } else if constexpr (std::is_same_v<What, problem::LineBreak>) {
                 *out << ", line break old " << what.InOldName << " new " << what.InNewName;
             } else if constexpr (std::is_same_v<What, problem::Nul>) {
@@ -78,8 +79,10 @@ class FakeFolder : public ForwardingFileSystem {
     long NameMax(const FolderHandle& folder) override {
         return folder.Path() == kFolder ? nameMax : 0;
     }
+    NameUnit NameLengthUnit(const FolderHandle&) override { return nameUnit; }
 
     long nameMax = -1;
+    NameUnit nameUnit = NameUnit::Bytes;
     inline static const std::string kFolder = "/bilder/";
     static constexpr int kFakeFd = 1000; // no descriptor of the process: nothing is closed
 
@@ -92,7 +95,8 @@ struct PlannedRun {
     std::vector<std::string> names; // bare names of the loaded files
     std::u32string fileCountText;
     std::set<std::string> existing;
-    long nameMax = -1; // the folder's longest name in bytes; -1: no limit
+    long nameMax = -1; // the folder's longest name; -1: no limit
+    NameUnit nameUnit = NameUnit::Bytes;
     // Set: the files lie in this folder of that file system instead of the fake folder.
     FileSystem* fileSystem = nullptr;
     std::string folder = FakeFolder::kFolder;
@@ -110,6 +114,7 @@ struct PlannedRun {
         }
         FakeFolder fake(existing);
         fake.nameMax = nameMax;
+        fake.nameUnit = nameUnit;
         TestRunObserver quiet;
         return PlanTestRun(options, files, rows, fileCountText,
                            fileSystem != nullptr ? *fileSystem : fake, quiet);
@@ -326,42 +331,56 @@ TEST(TestRun, NewNamesKeepTheirCharactersAndStayInTheFolder) {
     }
 }
 
-// The folder's limit counts bytes: an umlaut takes two. A name at the limit passes.
+// The limit counts what the folder's file system counts: bytes, where an umlaut takes two
+// and an emoji four; or UTF-16 units (exFAT, FAT, NTFS, Windows shares), where an umlaut
+// takes one and an emoji two, up to 255 whatever else the file system names. A name at the
+// limit passes.
 TEST(TestRun, NewNamesLongerThanTheFolderTakesAreReported) {
+    const std::string umlaut = "\xC3\xA4";
+    const std::string emoji = "\xF0\x9F\x98\x80";
+    const std::vector<std::string> names = {
+        "abcdefg.jpg",                                          // 12 bytes, 12 units with the "X"
+        "abcdefgh.jpg",                                         // 13 bytes, 13 units
+        umlaut + "bcdef.jpg",                                   // 12 bytes, 11 units
+        umlaut + "bcdefg.jpg",                                  // 13 bytes, 12 units
+        emoji + "bcdef.jpg",                                    // 14 bytes, 12 units
+        emoji + "bcdefg.jpg",                                   // 15 bytes, 13 units
+        std::string(254, 'a'),                                  // 255 bytes, 255 units
+        std::string(127, 'a') + umlaut + std::string(127, 'a'), // 257 bytes, 256 units
+    };
     struct Case {
         const char* label;
         long nameMax;
-        std::vector<std::string> errors;
+        NameUnit unit;
+        std::vector<std::size_t> tooLong; // the files reported
+        std::string message;
     };
-    const std::string tooLong = "  Name zu lang (max. 12 Byte) ";
+    const std::string bytes12 = "  Name zu lang (max. 12 Byte) ";
+    const std::string units12 = "  Name zu lang (max. 12 Zeichen) ";
+    const std::string units255 = "  Name zu lang (max. 255 Zeichen) ";
     const Case cases[] = {
-        {"a limit of 12 bytes",
-         12,
-         {"abcdefgh.jpg", tooLong,
-          "\xC3\xA4"
-          "bcdefg.jpg",
-          tooLong}},
-        {"no limit known", -1, {}},
+        {"12 bytes", 12, NameUnit::Bytes, {1, 3, 4, 5, 6, 7}, bytes12},
+        {"12 UTF-16 units", 12, NameUnit::Utf16, {1, 5, 6, 7}, units12},
+        {"UTF-16 units, no limit named", -1, NameUnit::Utf16, {7}, units255},
+        {"UTF-16 units, a larger limit named", 1530, NameUnit::Utf16, {7}, units255},
+        {"bytes, no limit named", -1, NameUnit::Bytes, {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         PlannedRun run;
         run.options.PrefixEnabled = true;
         run.options.PrefixText = U"X";
-        run.names = {"abcdefg.jpg", "abcdefgh.jpg",
-                     "\xC3\xA4"
-                     "bcdef.jpg",
-                     "\xC3\xA4"
-                     "bcdefg.jpg"};
+        run.names = names;
         run.nameMax = c.nameMax;
+        run.nameUnit = c.unit;
         const TestRunResult result = run.Plan();
-        EXPECT_EQ(NewNames(result), (std::vector<std::string>{"Xabcdefg.jpg", "Xabcdefgh.jpg",
-                                                              "X\xC3\xA4"
-                                                              "bcdef.jpg",
-                                                              "X\xC3\xA4"
-                                                              "bcdefg.jpg"}));
-        EXPECT_EQ(result.ErrorLines, c.errors);
-        EXPECT_EQ(result.Excluded, std::vector<bool>(4, false));
+        std::vector<std::string> expected;
+        for (const std::size_t file : c.tooLong) {
+            expected.push_back(names[file]);
+            expected.push_back(c.message);
+        }
+        EXPECT_EQ(result.ErrorLines, expected);
+        EXPECT_EQ(result.Excluded, std::vector<bool>(names.size(), false));
     }
     EXPECT_EQ(NameTooLongMessage(255), "  Name zu lang (max. 255 Byte) ");
 }

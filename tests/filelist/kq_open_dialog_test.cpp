@@ -15,6 +15,7 @@ using Paths = std::vector<std::string>;
 class KQOpenDialogTest : public ::testing::Test {
   protected:
     void TearDown() override { SystemFileSystem().ChangeFolder(savedFolder_); }
+    const std::string savedFolder_ = SystemFileSystem().CurrentFolder();
 
     // A chooser that records the settings it was shown and answers as scripted.
     OpenFilesChooser Answer(std::optional<Paths> answer) {
@@ -26,9 +27,6 @@ class KQOpenDialogTest : public ::testing::Test {
 
     TempDir dir_;
     std::vector<TOpenDialogSettings> shown_;
-
-  private:
-    std::string savedFolder_ = SystemFileSystem().CurrentFolder();
 };
 
 TEST_F(KQOpenDialogTest, StartsWithTheEightFileTypesTitleFlagsAndHomeFolder) {
@@ -71,7 +69,7 @@ TEST_F(KQOpenDialogTest, DialogTypeSetsTheFlagsAndOtherTypesKeepTheLastOnes) {
     }
 }
 
-TEST_F(KQOpenDialogTest, ChosenFilesAreTakenInTheDialogsOrderAndTheirFolderBecomesCurrent) {
+TEST_F(KQOpenDialogTest, ChosenFilesAreTakenInTheDialogsOrderAndTheirFolderIsWorkedIn) {
     const Paths chosen = {dir_.Touch("c.txt"), dir_.Touch("a.txt"), dir_.Touch("b.txt")};
     KQOpenDialog dialog;
     dialog.OpenDialogSettings.Title = "Ordner";
@@ -81,7 +79,9 @@ TEST_F(KQOpenDialogTest, ChosenFilesAreTakenInTheDialogsOrderAndTheirFolderBecom
 
     EXPECT_EQ(dialog.SelectedFiles, chosen);
     EXPECT_EQ(dialog.SelectedPath, dir_ / "c.txt");
-    EXPECT_EQ(SystemFileSystem().CurrentFolder(), dir_.Path());
+    EXPECT_EQ(dialog.WorkingFolder, dir_.Path());
+    // Kept as a path: the process does not enter the folder.
+    EXPECT_EQ(SystemFileSystem().CurrentFolder(), savedFolder_);
     ASSERT_EQ(shown_.size(), 1u);
     EXPECT_EQ(shown_[0].Owner, owner);
     EXPECT_EQ(shown_[0].Title, "Ordner");
@@ -100,21 +100,21 @@ TEST_F(KQOpenDialogTest, CancelOrNothingChosenLeavesEverythingAsItWas) {
     KQOpenDialog dialog;
     dialog.SelectedFiles = {"/alt/x.txt", "/alt/y.txt"};
     dialog.SelectedPath = "/woanders/z.txt"; // need not match; it must merely survive
-    ASSERT_EQ(SystemFileSystem().ChangeFolder(other.Path()), 0);
+    dialog.WorkingFolder = other.Path();
 
     for (const std::optional<Paths>& answer : {std::optional<Paths>(), std::optional(Paths{})}) {
         EXPECT_FALSE(dialog.ExecuteOpenDialog(nullptr, 2, Answer(answer)));
         EXPECT_EQ(dialog.SelectedFiles, (Paths{"/alt/x.txt", "/alt/y.txt"}));
         EXPECT_EQ(dialog.SelectedPath, "/woanders/z.txt");
-        EXPECT_EQ(SystemFileSystem().CurrentFolder(), other.Path());
+        EXPECT_EQ(dialog.WorkingFolder, other.Path());
     }
 }
 
-TEST_F(KQOpenDialogTest, AFolderThatCannotBeMadeCurrentIsAnIoErrorAndNothingIsTaken) {
+TEST_F(KQOpenDialogTest, AFolderThatCannotBeWorkedInIsAnIoErrorAndNothingIsTaken) {
     KQOpenDialog dialog;
     dialog.SelectedFiles = {"/alt/x.txt"};
     dialog.SelectedPath = "/alt/x.txt";
-    ASSERT_EQ(SystemFileSystem().ChangeFolder(dir_.Path()), 0);
+    dialog.WorkingFolder = dir_.Path();
     const Paths gone = {dir_.Path() + "fehlt/a.txt"};
 
     try {
@@ -125,7 +125,7 @@ TEST_F(KQOpenDialogTest, AFolderThatCannotBeMadeCurrentIsAnIoErrorAndNothingIsTa
     }
     EXPECT_EQ(dialog.SelectedFiles, Paths{"/alt/x.txt"});
     EXPECT_EQ(dialog.SelectedPath, "/alt/x.txt");
-    EXPECT_EQ(SystemFileSystem().CurrentFolder(), dir_.Path());
+    EXPECT_EQ(dialog.WorkingFolder, dir_.Path());
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <set>
@@ -72,19 +71,7 @@ class RealMount : public ::testing::TestWithParam<MountKind> {
         }
         return content;
     }
-    std::set<std::string> Names() const {
-        std::set<std::string> names;
-        if (DIR* listing = ::opendir(folder.c_str())) {
-            while (const dirent* entry = ::readdir(listing)) {
-                const std::string name = entry->d_name;
-                if (name != "." && name != "..") {
-                    names.insert(name);
-                }
-            }
-            ::closedir(listing);
-        }
-        return names;
-    }
+    std::set<std::string> Names() const { return NamesIn(folder); }
 
     // TEST, then Rename with the protocol written first, as the window does them.
     TestRunResult TestAndRename(const TRenameOptions& options,

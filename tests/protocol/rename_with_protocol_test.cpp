@@ -116,6 +116,11 @@ TEST_F(RenameWithProtocol, TheFileSystemHandedInSeesEveryCallOfTheRunAndTheWayBa
             calls.push_back("look " + folder.Join(name));
             return ForwardingFileSystem::Inspect(folder, name, followLinks, info);
         }
+        int ListNames(const FolderHandle& folder, const std::string& name,
+                      std::vector<std::string>& names) override {
+            calls.push_back("list " + folder.Join(name));
+            return ForwardingFileSystem::ListNames(folder, name, names);
+        }
         int RenameWithNoReplaceFlag(const FolderHandle& folder, const std::string& from,
                                     const std::string& to) override {
             calls.push_back("rename " + folder.Join(from) + " " + folder.Join(to));
@@ -158,10 +163,9 @@ TEST_F(RenameWithProtocol, TheFileSystemHandedInSeesEveryCallOfTheRunAndTheWayBa
     EXPECT_TRUE(WalkRenameBack(lines, folder, log, pacer, progress, failures));
     EXPECT_TRUE(failures.empty());
 
+    // TEST reads the folder once instead of looking up each new name.
     EXPECT_EQ(log.calls, (std::vector<std::string>{
-                             "look " + folder + "Xa.txt",
-                             "look " + folder + "Xb.txt",
-                             "look " + folder + "Xc.txt",
+                             "list " + folder,
                              "rename " + folder + "a.txt " + folder + "Xa.txt",
                              "rename " + folder + "b.txt " + folder + "Xb.txt",
                              "rename " + folder + "c.txt " + folder + "Xc.txt",

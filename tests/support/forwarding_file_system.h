@@ -24,6 +24,7 @@ class NoDisk final : public FileSystem {
         return EIO;
     }
     long NameMax(const FolderHandle&) override { return -1; }
+    NameUnit NameLengthUnit(const FolderHandle&) override { return NameUnit::Bytes; }
     int RenameWithNoReplaceFlag(const FolderHandle&, const std::string&,
                                 const std::string&) override {
         return EIO;
@@ -69,6 +70,9 @@ class ForwardingFileSystem : public FileSystem {
         return next_.ListNames(folder, name, names);
     }
     long NameMax(const FolderHandle& folder) override { return next_.NameMax(folder); }
+    NameUnit NameLengthUnit(const FolderHandle& folder) override {
+        return next_.NameLengthUnit(folder);
+    }
     int RenameWithNoReplaceFlag(const FolderHandle& folder, const std::string& from,
                                 const std::string& to) override {
         return next_.RenameWithNoReplaceFlag(folder, from, to);

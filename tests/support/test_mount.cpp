@@ -2,6 +2,7 @@
 #include "support/test_mount.h"
 
 #include <algorithm>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <spawn.h>
@@ -111,6 +112,20 @@ std::string RunForReason(const std::vector<std::string>& args, const std::string
     }
     std::string reason = args[0] + (status < 0 ? " could not be run" : " failed");
     return text.empty() ? reason : reason + ": " + text;
+}
+
+std::set<std::string> NamesIn(const std::string& folder) {
+    std::set<std::string> names;
+    if (DIR* listing = ::opendir(folder.c_str())) {
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.insert(name);
+            }
+        }
+        ::closedir(listing);
+    }
+    return names;
 }
 
 bool MakeImage(const std::string& path, long long bytes) {

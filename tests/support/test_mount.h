@@ -4,6 +4,7 @@
 // mount could not be made and WhyNot() says why. Unmounted again at the end.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ int RunProgram(const std::vector<std::string>& args, const std::string& output);
 // "failed" or "could not be run", and its output.
 std::string RunForReason(const std::vector<std::string>& args, const std::string& outputFile,
                          std::string* output = nullptr);
+
+// The bare names of all entries of a folder (a mounted one, say).
+std::set<std::string> NamesIn(const std::string& folder);
 
 // Makes an empty image file of the given size; false when it cannot.
 bool MakeImage(const std::string& path, long long bytes);

@@ -1,6 +1,6 @@
 // Loading names: the Load command and files dropped onto the name list. Both replace the
 // loaded files, list them in pairs (name, empty slot), count them, pick the sample name and
-// make the files' folder the current folder.
+// make the files' folder the working folder (kept as a path, never entered).
 #include <QByteArray>
 #include <QColor>
 #include <QPalette>
@@ -67,14 +67,17 @@ void TForm1::Button1Click() {
         if (!chosen) {
             return;
         }
-    } else if (const int err = fs.ChangeFolder(FolderOf(openDialog.SelectedPath)); err != 0) {
-        // Dropped files whose folder still cannot be made current: every new name would land
+    } else if (const int err = WorkingFolderError(fs, FolderOf(openDialog.SelectedPath));
+               err != 0) {
+        // Dropped files whose folder still cannot be worked in: every new name would land
         // in some other folder, so they are not listed. They are given up, so that the next
         // Load opens the dialog instead of failing on the same folder again.
         DropState = 0;
         openDialog.SelectedFiles.clear();
         openDialog.SelectedPath.clear();
         throw IoError(err);
+    } else {
+        openDialog.WorkingFolder = FolderOf(openDialog.SelectedPath);
     }
     DropState = 0;
 
@@ -107,8 +110,9 @@ void TForm1::WMDropFiles(const QList<QUrl>& urls) {
     const std::string& first = openDialog.SelectedFiles.front();
     openDialog.OpenDialogSettings.InitialFolder = FolderOf(first);
     openDialog.SelectedPath = first;
-    if (const int err = fs.ChangeFolder(FolderOf(first)); err != 0) {
+    if (const int err = WorkingFolderError(fs, FolderOf(first)); err != 0) {
         throw IoError(err);
     }
+    openDialog.WorkingFolder = FolderOf(first);
     Button1Click();
 }

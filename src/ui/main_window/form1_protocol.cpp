@@ -118,7 +118,7 @@ void TForm1::Button8Click() {
         return;
     }
     // Named only now: the dialog would build its print-to-file name from the job's name.
-    printer.setDocName(PrintJobName(QStringToBytes(NameInLabel(Label6)), fs.CurrentFolder()));
+    printer.setDocName(PrintJobName(QStringToBytes(NameInLabel(Label6)), openDialog.WorkingFolder));
     const PrintedPages pages =
         PrintProtocolLines(printer, ListBox2->model()->Lines(), ListBox2->font());
     if (pages.printed == 0) {
@@ -153,7 +153,7 @@ void TForm1::Button9Click() {
         ListBox2->SetLines(ReadProtocolLines(path));
         return;
     }
-    const std::string folder = fs.CurrentFolder();
+    const std::string folder = openDialog.WorkingFolder;
     ProgressBarProgress progress(ProgressBar1);
 
     const RenameBackResult result = RenameBack(lines, folder, fs, pacer, clock, progress);

@@ -177,7 +177,7 @@ void TForm1::Button3Click(QObject* sender) {
     WindowTestRunObserver testObserver(*this);
     const TestRunResult plan =
         PlanTestRun(options, openDialog.SelectedFiles, ListBox1->model()->Lines(),
-                    FromQString(Label5->text()), fs, testObserver);
+                    FromQString(Label5->text()), openDialog.WorkingFolder, fs, testObserver);
 
     if (plan.Faulty()) {
         ShowStatus(Label7, kFaultsStatus, &kRed);
@@ -229,8 +229,9 @@ void TForm1::Button3Click(QObject* sender) {
 
     ShowStatus(Label7, kRenamingStatus);
     WindowRenameObserver renameObserver(*this, withProtocol ? &protocol : nullptr);
-    const RenameRunResult done = ExecuteRenames(openDialog.SelectedFiles, plan.Rows, plan.Excluded,
-                                                fs, pacer, renameObserver);
+    const RenameRunResult done =
+        ExecuteRenames(openDialog.SelectedFiles, plan.Rows, plan.Excluded, openDialog.WorkingFolder,
+                       fs, pacer, renameObserver);
 
     if (done.NothingRenamed()) {
         dialogs.Message(

@@ -103,10 +103,10 @@ class Form1LoadTest : public FormFixture {
     }
 
     std::string CurrentFolder() { return SystemFileSystem().CurrentFolder(); }
+    const std::string& WorkingFolder() const { return openDialog.WorkingFolder; }
 
     TempDir dir;
 
-  private:
     std::string savedFolder_ = SystemFileSystem().CurrentFolder();
 };
 
@@ -125,7 +125,9 @@ TEST_F(Form1LoadTest, LoadListsTheChosenFilesInTheDialogsOrder) {
     ExpectFieldsReset();
     EXPECT_EQ(openDialog.SelectedFiles, chosen);
     EXPECT_EQ(openDialog.SelectedPath, chosen[0]);
-    EXPECT_EQ(CurrentFolder(), dir.Path());
+    EXPECT_EQ(WorkingFolder(), dir.Path());
+    // The folder is kept as a path: the process stays where it was, so a card can be ejected.
+    EXPECT_EQ(CurrentFolder(), savedFolder_);
     EXPECT_EQ(form->DropState, 0);
     EXPECT_EQ(form->Button6->toolTip(), QStringLiteral("Protokoll aus Verzeichnis ") +
                                             QString::fromUtf8(dir.Path()) +
@@ -180,6 +182,7 @@ TEST_F(Form1LoadTest, CancelledDialogEmptiesTheListAndKeepsTheEarlierCountAndFol
     EXPECT_EQ(form->Edit1->text(), QStringLiteral("MUSTER"));
     ExpectFieldsReset();
     EXPECT_EQ(form->Label5->text(), QStringLiteral("3"));
+    EXPECT_EQ(WorkingFolder(), dir.Path());
     EXPECT_EQ(CurrentFolder(), elsewhere.Path());
     EXPECT_EQ(dialogs.openFilesRequests.size(), 2u);
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -207,7 +210,7 @@ TEST_F(Form1LoadTest, DroppedFilesFromTwoFoldersAreListedInDropOrder) {
     EXPECT_EQ(form->Label5->text(), QStringLiteral("4"));
     EXPECT_EQ(form->Edit1->text(), QStringLiteral("b.txt"));
     ExpectFieldsReset();
-    EXPECT_EQ(CurrentFolder(), second.Path());
+    EXPECT_EQ(WorkingFolder(), second.Path());
     EXPECT_EQ(openDialog.OpenDialogSettings.InitialFolder, second.Path());
     EXPECT_EQ(form->DropState, 0);
     EXPECT_TRUE(dialogs.openFilesRequests.empty());
@@ -223,6 +226,7 @@ TEST_F(Form1LoadTest, DropOfFoldersOnlyEmptiesTheListAndLeavesTheFolder) {
 
     EXPECT_EQ(form->ListBox1->Count(), 0);
     EXPECT_TRUE(openDialog.SelectedFiles.empty());
+    EXPECT_EQ(WorkingFolder(), dir.Path());
     EXPECT_EQ(CurrentFolder(), elsewhere.Path());
     EXPECT_EQ(form->Label5->text(), QStringLiteral("2"));
     EXPECT_EQ(form->DropState, 0);
@@ -287,7 +291,7 @@ TEST_F(Form1LoadTest, NamesThatAreNotUtf8LoadByteExact) {
     const QString shown = form->ListBox1->model()->index(0).data().toString();
     EXPECT_EQ(shown.size(), static_cast<qsizetype>(DecodeName(odd).size()));
     EXPECT_TRUE(shown.startsWith(u'f'));
-    EXPECT_EQ(CurrentFolder(), dir.Path());
+    EXPECT_EQ(WorkingFolder(), dir.Path());
 
     // The same name chosen in the dialog.
     Load(Paths{path});
@@ -295,13 +299,13 @@ TEST_F(Form1LoadTest, NamesThatAreNotUtf8LoadByteExact) {
     EXPECT_EQ(Bytes(form->Edit1->text()), odd);
 }
 
-// The real file system, except that the current folder cannot be changed while `refuse`.
+// The real file system, except that no folder can be opened while `refuse`.
 class StuckFolderFileSystem : public ForwardingFileSystem {
   public:
     StuckFolderFileSystem() : ForwardingFileSystem(SystemFileSystem()) {}
     bool refuse = true;
-    int ChangeFolder(const std::string& f) override {
-        return refuse ? EACCES : ForwardingFileSystem::ChangeFolder(f);
+    int OpenFolder(const std::string& f) override {
+        return refuse ? -EACCES : ForwardingFileSystem::OpenFolder(f);
     }
 };
 
@@ -328,7 +332,7 @@ TEST_F(Form1LoadTest, DroppedFilesWaitUnlistedUntilTheirFolderCanBeMadeCurrent) 
     EXPECT_EQ(Rows(form->ListBox1), (Paths{"a.txt", "", "b.txt", ""}));
     EXPECT_EQ(form->Label5->text(), QStringLiteral("2"));
     EXPECT_EQ(form->DropState, 0);
-    EXPECT_EQ(CurrentFolder(), dir.Path());
+    EXPECT_EQ(WorkingFolder(), dir.Path());
     EXPECT_TRUE(dialogs.openFilesRequests.empty());
     EXPECT_EQ(dialogs.boxes.size(), 1u);
 }

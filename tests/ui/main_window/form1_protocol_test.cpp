@@ -134,6 +134,7 @@ class ProtocolPageTest : public FormFixture {
         char buffer[4096];
         oldFolder_ = ::getcwd(buffer, sizeof buffer) ? buffer : "/";
         EXPECT_EQ(::chdir(dir.Path().c_str()), 0);
+        openDialog.WorkingFolder = dir.Path();
     }
     ~ProtocolPageTest() override {
         form.reset();
@@ -324,6 +325,7 @@ TEST_F(ProtocolPageTest, ThePageShowsCharactersThatReorderTextAsMarkers) {
     const std::string earlier = rlo + "gpj.exe";
     const std::string current = "neu" + rlo + "gpj.exe";
     ASSERT_EQ(::chdir(folder.c_str()), 0);
+    openDialog.WorkingFolder = folder;
     dir.Touch(sub + current, "Inhalt");
     openDialog.SelectedPath = folder + current;
     WriteRenameProtocol(folder, {earlier, current}, clock);

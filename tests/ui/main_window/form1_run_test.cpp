@@ -43,7 +43,7 @@ class Form1RunTest : public FormFixture {
   protected:
     ~Form1RunTest() override { SystemFileSystem().ChangeFolder(savedFolder_); }
 
-    // Loads files of the folder as Load does: paths, rows, count, current folder.
+    // Loads files of the folder as Load does: paths, rows, count, working folder.
     void Load(const Names& names) {
         openDialog.SelectedFiles.clear();
         std::vector<std::string> rows;
@@ -58,7 +58,7 @@ class Form1RunTest : public FormFixture {
         openDialog.SelectedPath = openDialog.SelectedFiles.front();
         form->ListBox1->SetLines(rows);
         form->Label5->setText(QString::number(names.size()));
-        ASSERT_EQ(SystemFileSystem().ChangeFolder(dir.Path()), 0);
+        openDialog.WorkingFolder = dir.Path();
     }
 
     void Prefix(const char* text) {
