@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # CI stage: installs the Release build into a temporary prefix and checks the installed
 # tree (desktop entry, AppStream record, icons, manual, manual pages), then builds the
-# Debian package, checks its contents and fields, runs lintian on it, and runs the test that
-# unpacks and starts it.
+# Debian package, checks its contents and fields, runs lintian on it (hardening included), and
+# runs the test that unpacks and starts it.
 # Expects the normal build folder (BUILD_DIR, default build) to be built, for the test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -114,6 +114,12 @@ grep -qxF " Homepage: $homepage" <<<"$info" || fail "package Homepage is not $ho
 # would be overridden with their reasons in an override file installed with the package.
 lintian --fail-on error,warning --tag-display-limit 0 "$deb" ||
   fail "lintian reports errors or warnings on $(basename "$deb")"
+# Built with the distribution's hardening flags and stripped as Debian strips: lintian names
+# no hardening tag and no needless section, not even as information.
+if tags="$(lintian -I --fail-on none --tag-display-limit 0 "$deb" |
+  grep -e 'hardening-' -e 'binary-has-unneeded-section')"; then
+  fail "lintian finds the programs not hardened or not stripped: $tags"
+fi
 
 # The unpacked package, started.
 MORVELAN_DEB="$deb" QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 \

@@ -10,8 +10,9 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG"
 fi
-# Only what the package holds; the manual and the icons come with the program.
-cmake --build "$BUILD_DIR" --target morvelan
+# Only what the package holds: the two programs; the manual, the icons and the manual pages
+# come with them. The hardening flags come with the Release configuration (CMakeLists.txt).
+cmake --build "$BUILD_DIR" --target morvelan morvelan-cli
 (cd "$BUILD_DIR" && cpack -G DEB >&2)
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$BUILD_DIR/CMakeCache.txt")"
 echo "$(pwd)/$BUILD_DIR/morvelan_${version}_$(dpkg --print-architecture).deb"

@@ -1,7 +1,7 @@
 // The update check, step by step. Every file fetched is accepted only with a good
 // signature from the maker's key that names it and the version the (signed) version file
-// announces; every transfer is bounded in size and time; the running program's path is
-// never left empty.
+// announces; every transfer is bounded in size and time, and so are all transfers of one
+// check together; the running program's path is never left empty.
 #include "update/check_for_update.h"
 
 #include <QByteArray>
@@ -171,7 +171,8 @@ class Run {
     }
 
     // Fetches a file of the server into `path`. On failure the user sees `cannotCreate` or
-    // `failed`, and what was written stays.
+    // `failed`, and what was written stays, unless the answer was refused as too long: then
+    // nothing of it is kept.
     bool Download(const QString& name, const std::string& path, UpdateMessage cannotCreate,
                   UpdateMessage failed) {
         const int fd = files_.Create(path);
@@ -194,6 +195,9 @@ class Run {
         }
         if (result.outcome == FetchResult::Outcome::Aborted) {
             return false;
+        }
+        if (result.tooLarge) {
+            files_.Remove(path);
         }
         // A full disk is ours to report, not the server's.
         const int localError = writeError != 0 ? writeError : closeError;

@@ -18,8 +18,9 @@ class UpdateFiles;
 inline constexpr int kStartUpdaterAtClose = 1010;
 // The updater's name on the server and in the program's folder.
 inline constexpr const char* kUpdaterName = "Updater.exe";
-// The largest program or updater we fetch.
-inline constexpr qint64 kMaxProgramBytes = qint64{256} * 1024 * 1024;
+// The largest program or updater we fetch: many times what the program needs, and a bound on
+// what a wrong or hostile server can put on the disk.
+inline constexpr qint64 kMaxProgramBytes = qint64{32} * 1024 * 1024;
 // Suffixes: the signature beside each file, the fetched program, the previous program.
 inline constexpr const char* kSignatureSuffix = ".minisig";
 inline constexpr const char* kFetchedSuffix = "upd";
@@ -33,7 +34,7 @@ struct UpdateTarget {
     QString updateProgramName;   // the program's name on the server
     QString runningVersion;      // the version text the about box shows
     std::string publicKey;       // base64 line of the maker's minisign public key
-    TransferLimits transfer{};   // how long each transfer may take
+    TransferLimits transfer{};   // how long each transfer and all of them together may take
     qint64 maxProgramBytes = kMaxProgramBytes;
 };
 

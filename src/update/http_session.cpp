@@ -1,12 +1,14 @@
 // GET requests through Qt Network, without proxy and without following redirects.
 #include "update/http_session.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 constexpr int kFirstSuccessStatus = 200;
@@ -50,6 +52,16 @@ FetchResult HttpSession::Get(const QUrl& url, const Sink& sink, qint64 maxBytes)
     if (aborted_) {
         return FetchResult{FetchResult::Outcome::Aborted, AbortedDetail()};
     }
+    // What is left of the session's time bounds this transfer where it is less than a
+    // transfer's own limit.
+    const qint64 sessionLeft = limits_.sessionMs - spentMs_;
+    if (sessionLeft <= 0) {
+        return FetchResult{FetchResult::Outcome::Failed,
+                           QStringLiteral("the session's transfers took %1 ms of %2 already")
+                               .arg(spentMs_)
+                               .arg(limits_.sessionMs)};
+    }
+    const bool sessionBounds = sessionLeft < limits_.totalMs;
     QNetworkRequest request(url);
     request.setRawHeader("Accept", kAccept);
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kUserAgent));
@@ -65,7 +77,7 @@ FetchResult HttpSession::Get(const QUrl& url, const Sink& sink, qint64 maxBytes)
     noData.setInterval(limits_.noDataMs);
     QTimer whole;
     whole.setSingleShot(true);
-    whole.setInterval(limits_.totalMs);
+    whole.setInterval(static_cast<int>(std::min<qint64>(limits_.totalMs, sessionLeft)));
 
     FetchResult result;
     QString timedOut; // why the transfer took too long
@@ -73,9 +85,10 @@ FetchResult HttpSession::Get(const QUrl& url, const Sink& sink, qint64 maxBytes)
     bool refused = false; // status or size not acceptable, or the sink failed
     qint64 received = 0;
 
-    const auto refuse = [&](const QString& why) {
+    const auto refuse = [&](const QString& why, bool tooLarge) {
         refused = true;
         result.detail = why;
+        result.tooLarge = tooLarge;
         reply->abort();
     };
     // Once the head has come: true when the status says the body is the file and the
@@ -94,14 +107,15 @@ FetchResult HttpSession::Get(const QUrl& url, const Sink& sink, qint64 maxBytes)
         statusChecked = true;
         const int code = status.toInt();
         if (code < kFirstSuccessStatus || code > kLastSuccessStatus) {
-            refuse(QStringLiteral("HTTP status %1").arg(code));
+            refuse(QStringLiteral("HTTP status %1").arg(code), false);
             return false;
         }
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
         if (maxBytes >= 0 && announced.isValid() && announced.toLongLong() > maxBytes) {
             refuse(QStringLiteral("announced %1 bytes, more than %2")
                        .arg(announced.toLongLong())
-                       .arg(maxBytes));
+                       .arg(maxBytes),
+                   true);
             return false;
         }
         return true;
@@ -116,11 +130,11 @@ FetchResult HttpSession::Get(const QUrl& url, const Sink& sink, qint64 maxBytes)
             const QByteArray piece = reply->read(64 * 1024);
             received += piece.size();
             if (maxBytes >= 0 && received > maxBytes) {
-                refuse(QStringLiteral("answer longer than %1 bytes").arg(maxBytes));
+                refuse(QStringLiteral("answer longer than %1 bytes").arg(maxBytes), true);
                 return;
             }
             if (!sink(piece.constData(), piece.size())) {
-                refuse(QStringLiteral("the received data could not be written"));
+                refuse(QStringLiteral("the received data could not be written"), false);
                 return;
             }
         }
@@ -137,17 +151,23 @@ FetchResult HttpSession::Get(const QUrl& url, const Sink& sink, qint64 maxBytes)
         reply->abort();
     });
     QObject::connect(&whole, &QTimer::timeout, &loop, [&] {
-        timedOut = QStringLiteral("not finished within %1 ms").arg(limits_.totalMs);
+        timedOut = sessionBounds ? QStringLiteral("the session's transfers not finished within "
+                                                  "%1 ms together")
+                                       .arg(limits_.sessionMs)
+                                 : QStringLiteral("not finished within %1 ms").arg(limits_.totalMs);
         reply->abort();
     });
 
     running_ = reply;
     loop_ = &loop;
+    QElapsedTimer clock;
+    clock.start();
     noData.start();
     whole.start();
     if (!reply->isFinished() && !aborted_) {
         loop.exec();
     }
+    spentMs_ += clock.elapsed();
     running_ = nullptr;
     loop_ = nullptr;
     noData.stop();

@@ -19,17 +19,21 @@ struct FetchResult {
         Aborted, // stopped from outside, e.g. because the program is ending
     };
     Outcome outcome = Outcome::Failed;
-    QString detail; // why it failed, for the log
+    QString detail;        // why it failed, for the log
+    bool tooLarge = false; // failed because the answer is, or announces to be, too long
 
     bool Ok() const { return outcome == Outcome::Ok; }
 };
 
-// How long a transfer may take.
+// How long transfers may take.
 struct TransferLimits {
     // A transfer fails when no data has come for this long,
     int noDataMs = 5000;
     // and when it has not finished within this time, however steadily data comes.
     int totalMs = 10 * 60 * 1000;
+    // All transfers of one session together (one update check) get no longer than this: a
+    // transfer fails when it would run past it, and any later one fails at once.
+    int sessionMs = 10 * 60 * 1000;
 };
 
 class HttpSession {
@@ -59,6 +63,7 @@ class HttpSession {
 
   private:
     TransferLimits limits_;
+    qint64 spentMs_ = 0; // in the transfers of this session so far
     QNetworkAccessManager manager_;
     QNetworkReply* running_ = nullptr;
     QEventLoop* loop_ = nullptr;

@@ -2,6 +2,7 @@
 // session, and every kind of failed transfer.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -85,7 +86,8 @@ TEST(HttpSession, FailedTransfers) {
         const char* name;
         QUrl url;
         qint64 maxBytes;
-        bool bodyMayArrive; // a cut body arrives in part
+        bool bodyMayArrive;    // a cut body arrives in part
+        bool tooLarge = false; // refused for its length, so the caller drops what came
         TransferLimits limits = HttpSession::kDefaultLimits;
     };
     const std::vector<Case> cases = {
@@ -93,10 +95,10 @@ TEST(HttpSession, FailedTransfers) {
         {"redirect", At(server, "moved"), -1, false},
         {"500", At(server, "error"), -1, false},
         {"body cut short", At(server, "cut"), -1, true},
-        {"longer than allowed", At(server, "big"), 1000, true},
-        {"announced longer than allowed", At(server, "announced-big"), 1000, false},
-        {"endless body", At(server, "endless"), 100000, true},
-        {"not finished in time", At(server, "trickle"), -1, true, shortDeadline},
+        {"longer than allowed", At(server, "big"), 1000, true, true},
+        {"announced longer than allowed", At(server, "announced-big"), 1000, false, true},
+        {"endless body", At(server, "endless"), 100000, true, true},
+        {"not finished in time", At(server, "trickle"), -1, true, false, shortDeadline},
         {"connection refused", QUrl(refused), -1, false},
     };
     for (const Case& c : cases) {
@@ -105,6 +107,7 @@ TEST(HttpSession, FailedTransfers) {
         QByteArray body;
         const FetchResult result = session.GetBytes(c.url, body, c.maxBytes);
         EXPECT_EQ(result.outcome, FetchResult::Outcome::Failed) << result.detail.toStdString();
+        EXPECT_EQ(result.tooLarge, c.tooLarge);
         if (!c.bodyMayArrive) {
             EXPECT_TRUE(body.isEmpty()) << "nothing of a refused answer reaches the file";
         }
@@ -132,4 +135,46 @@ TEST(HttpSession, AbortStopsTheTransferAndEveryLaterOne) {
               FetchResult::Outcome::Aborted);
     EXPECT_EQ(session.GetBytes(At(server, "file"), body, 100).outcome,
               FetchResult::Outcome::Aborted);
+}
+
+// The transfers of one session share one time limit: each of these would finish well within
+// its own, but together they run out of the session's time. The transfer that runs past it
+// fails when the session's time is up, not at its own limit, and a later one fails at once
+// without asking the server.
+TEST(HttpSession, TransfersOfASessionShareOneTimeLimit) {
+    HttpTestServer server;
+    HttpTestServer::Answer slow;
+    slow.body = QByteArray(20, 's');
+    slow.mode = HttpTestServer::Mode::Trickle;
+    slow.trickleMs = 30; // about 600 ms for the whole body
+    server.Set("/update/slow", slow);
+    server.Serve("/update/quick", "q");
+    constexpr int kOwnLimitMs = 20000;
+    constexpr int kSessionMs = 1500;
+    constexpr int kSlackMs = 1000; // for a busy machine; far below the transfers' own limits
+    constexpr int kMostTries = 6;  // would take about 3600 ms without the session's limit
+
+    HttpSession session(TransferLimits{kOwnLimitMs, kOwnLimitMs, kSessionMs});
+    QByteArray body;
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(session.GetBytes(At(server, "slow"), body, -1).Ok());
+    EXPECT_EQ(body, slow.body);
+    FetchResult last;
+    int tries = 1;
+    do {
+        last = session.GetBytes(At(server, "slow"), body, -1);
+    } while (last.Ok() && ++tries < kMostTries);
+    EXPECT_EQ(last.outcome, FetchResult::Outcome::Failed) << "the session's time never ran out";
+    EXPECT_FALSE(last.tooLarge);
+    EXPECT_LT(clock.elapsed(), kSessionMs + kSlackMs);
+
+    const std::size_t asked = server.requests.size();
+    EXPECT_EQ(session.GetBytes(At(server, "quick"), body, -1).outcome,
+              FetchResult::Outcome::Failed);
+    EXPECT_EQ(server.requests.size(), asked) << "asked the server after the session's time";
+
+    // The next session has its own time.
+    HttpSession next(TransferLimits{kOwnLimitMs, kOwnLimitMs, kSessionMs});
+    EXPECT_TRUE(next.GetBytes(At(server, "quick"), body, -1).Ok());
 }

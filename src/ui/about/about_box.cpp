@@ -1,7 +1,9 @@
 // The about box: its controls and look, its start-up, the links and the hover highlight.
 #include "ui/about/about_box.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -11,6 +13,7 @@
 #include <exception>
 
 #include "build_config.h"
+#include "platform/paths.h"
 #include "platform/version_record.h"
 #include "ui/dialogs/dialogs.h"
 #include "ui/dialogs/url_opener.h"
@@ -42,6 +45,10 @@ const char* const kCloseCaption = "X";
 const char* const kMailScheme = "mailto:";
 const char* const kMailQuery = "?subject=Aus Quenlark   &body= Hallo, bitte nur gute Botschaften!";
 const char* const kMessageFormPage = "/nachricht.htm";
+
+const char* const kManualHintLead = "Handbuch: ";
+// The manual's first page, seen from the program's folder, where the installation puts it.
+const char* const kManualFromProgram = MORVELAN_MANUAL_FROM_PROGRAM "/index.html";
 
 enum Style { Plain = 0, Bold = 1, Italic = 2, Underline = 4 };
 
@@ -124,6 +131,17 @@ QRegion RoundedRegion(int width, int height, int ellipse) {
 
 QString CopyrightCaption(std::string_view legalCopyright) {
     return Utf8(kCopyrightSign) + Utf8(legalCopyright);
+}
+
+QString ManualHint(const std::string& programPath) {
+    if (programPath.empty()) {
+        return {};
+    }
+    const QFileInfo manual(QDir(Utf8(FolderOf(programPath))).filePath(Utf8(kManualFromProgram)));
+    if (!manual.isFile()) {
+        return {};
+    }
+    return Utf8(kManualHintLead) + QDir::cleanPath(manual.absoluteFilePath());
 }
 
 TAboutBox::TAboutBox(const TAboutBoxServices& services, QWidget* parent)
@@ -250,6 +268,8 @@ void TAboutBox::showEvent(QShowEvent* event) {
     if (const QScreen* screen = this->screen()) {
         move(screen->geometry().center() - rect().center());
     }
+    // The card names the manual wherever the mouse rests on it, outside the links.
+    Panel1->setToolTip(ManualHint(ProgramPath));
     QDialog::showEvent(event);
 }
 

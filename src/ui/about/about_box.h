@@ -28,6 +28,11 @@ struct TAboutBoxServices {
 // The copyright caption: the copyright sign, two blanks, the copyright line.
 QString CopyrightCaption(std::string_view legalCopyright);
 
+// The hint that tells where the manual of the program at `programPath` lies, for a user
+// whose "Hilfe" opens nothing (no browser): "Handbuch: " and the manual's first page, where
+// the installation put it; empty where there is none.
+QString ManualHint(const std::string& programPath);
+
 class TAboutBox : public QDialog {
     Q_OBJECT
   public:

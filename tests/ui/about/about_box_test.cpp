@@ -5,14 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QHelpEvent>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "build_config.h"
+#include "support/temp_dir.h"
 #include "support/ui/eventually.h"
 #include "support/ui/form_fixture.h"
 #include "support/ui/recording_opener.h"
@@ -256,6 +260,41 @@ TEST_F(AboutBoxTest, LinkLabelsOpenTheirAddresses) {
     }
     EXPECT_FALSE(home.endsWith(QLatin1Char('/')));
     EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+// Where "Hilfe" opens nothing (no browser), the card tells where the manual lies when the
+// mouse rests on it: the first page beside the program the box belongs to, as a plain path.
+TEST_F(AboutBoxTest, CardNamesTheInstalledManualWhereThereIsOne) {
+    const std::string page = std::string(MORVELAN_MANUAL_FROM_PROGRAM) + "/index.html";
+    const auto shownTip = [](QWidget* control) {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), control->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(control, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "manual installed" : "no manual");
+        TempDir tree;
+        const std::string program = tree.MakeFolder("bin") + "/morvelan";
+        QString expected;
+        if (installed) {
+            const QString manual =
+                QDir::cleanPath(QString::fromStdString(tree.Path() + "/bin/" + page));
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(manual).absolutePath()));
+            tree.Touch("bin/" + page, "<html></html>");
+            expected = QStringLiteral("Handbuch: ") + manual;
+        }
+        box->ProgramPath = program;
+        box->ShowInFront();
+
+        EXPECT_EQ(ManualHint(program), expected);
+        // On the picture and on the plain captions; the links keep their own hints.
+        EXPECT_EQ(shownTip(box->ProgramIcon), expected);
+        EXPECT_EQ(shownTip(box->Comments), expected);
+        EXPECT_EQ(shownTip(box->Label3), box->Label3->toolTip());
+        box->OKButtonClick();
+    }
+    QToolTip::hideText();
 }
 
 } // namespace

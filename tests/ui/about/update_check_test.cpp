@@ -465,6 +465,17 @@ TEST_F(UpdateCheck, UpdaterFailures) {
          M8,
          kStartUpdaterAtClose,
          {kProgramName, Fetched(), "Updater.exe"}},
+        {"updater longer than allowed: nothing of it stays",
+         [&] {
+             HttpTestServer::Answer endless;
+             endless.body = QByteArray(100, 'u');
+             endless.mode = HttpTestServer::Mode::Endless;
+             server.Set(ServerPath("Updater.exe"), endless);
+             target.maxProgramBytes = 1000;
+         },
+         M8,
+         kStartUpdaterAtClose,
+         {kProgramName, Fetched()}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -473,6 +484,7 @@ TEST_F(UpdateCheck, UpdaterFailures) {
         PublishRelease();
         dialogs.boxes.clear();
         form->UpdateFlag = kStartUpdaterAtClose;
+        target.maxProgramBytes = kMaxProgramBytes;
         c.arrange();
 
         RunCheck();
@@ -709,7 +721,8 @@ TEST_F(UpdateCheck, SignatureForAnotherFileOrVersionIsRefused) {
 }
 
 // Every transfer ends: too long a body, too long an announced length, a body without end
-// and one that comes too slowly. What was written of the program stays in its own file.
+// and one that comes too slowly. What was written of a program that came too slowly stays in
+// its own file; nothing stays of one refused for its length.
 TEST_F(UpdateCheck, BoundedTransfers) {
     const std::string body(1000, 'p');
     HttpTestServer::Answer huge;
@@ -729,14 +742,14 @@ TEST_F(UpdateCheck, BoundedTransfers) {
         const char* file; // the file that is answered so
         HttpTestServer::Answer answer;
         QString message;
-        std::size_t maxFetched; // how much of the program may be written
+        bool partialKept; // what came of the program stays
     };
     const std::vector<Case> cases = {
-        {"huge announced length", "Selvokari.exe", huge, M6, 0},
-        {"endless program", "Selvokari.exe", endless, M6, static_cast<std::size_t>(kSmallCap)},
-        {"trickling program", "Selvokari.exe", trickle, M6, body.size() - 1},
-        {"endless version file", kVersionFile, endless, M2, 0},
-        {"trickling version file", kVersionFile, trickle, M2, 0},
+        {"huge announced length", "Selvokari.exe", huge, M6, false},
+        {"endless program", "Selvokari.exe", endless, M6, false},
+        {"trickling program", "Selvokari.exe", trickle, M6, true},
+        {"endless version file", kVersionFile, endless, M2, false},
+        {"trickling version file", kVersionFile, trickle, M2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -754,14 +767,49 @@ TEST_F(UpdateCheck, BoundedTransfers) {
         EXPECT_EQ(dialogs.boxes.back().kind, BoxKind::Error);
         EXPECT_EQ(form->UpdateFlag, kStartUpdaterAtClose);
         EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
-        if (c.message == M6) {
+        if (c.partialKept) {
             EXPECT_EQ(dir.Names(), (std::set<std::string>{kProgramName, Fetched()}));
-            EXPECT_LE(dir.Read(Fetched()).size(), c.maxFetched);
+            EXPECT_LT(dir.Read(Fetched()).size(), body.size());
             std::filesystem::remove(dir / Fetched());
         } else {
             EXPECT_EQ(dir.Names(), std::set<std::string>{kProgramName});
         }
     }
+}
+
+// The transfers of one check share one time limit: the version file and the program each come
+// well within a transfer's own limit, but together they take longer than the check may. The
+// program's transfer is cut when the check's time is up, as a transfer that came too slowly.
+TEST_F(UpdateCheck, AllTransfersOfOneCheckShareOneTimeLimit) {
+    const std::string versionFile = "2.2.1.2\r\nNeu: schneller\r\n";
+    const std::string newProgram(100, 'p');
+    Publish(kVersionFile, versionFile);
+    Publish("Selvokari.exe", newProgram);
+    Publish("Updater.exe", kUpdater);
+    constexpr int kTrickleMs = 40; // the version file in about 1 s, the program in about 4 s
+    for (const auto& [name, content] : {std::pair{std::string(kVersionFile), versionFile},
+                                        std::pair{std::string("Selvokari.exe"), newProgram}}) {
+        HttpTestServer::Answer slow;
+        slow.body = QByteArray::fromStdString(content);
+        slow.mode = HttpTestServer::Mode::Trickle;
+        slow.trickleMs = kTrickleMs;
+        server.Set(ServerPath(name), slow);
+    }
+    constexpr int kOwnLimitMs = 60000;
+    constexpr int kCheckMs = 3000;
+    target.transfer = TransferLimits{HttpSession::kDefaultLimits.noDataMs, kOwnLimitMs, kCheckMs};
+    form->UpdateFlag = kStartUpdaterAtClose;
+
+    RunCheck();
+
+    ASSERT_EQ(dialogs.Texts().size(), 3u);
+    EXPECT_EQ(dialogs.boxes[1].text,
+              M4(QString::fromUtf8(kRunningVersion), QString::fromStdString(versionFile)));
+    EXPECT_EQ(dialogs.boxes[2].text, M6);
+    EXPECT_EQ(form->UpdateFlag, kStartUpdaterAtClose);
+    EXPECT_EQ(dir.Read(kProgramName), kOldProgram);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{kProgramName, Fetched()}));
+    EXPECT_LT(dir.Read(Fetched()).size(), newProgram.size());
 }
 
 // A disk that fills up during the transfer is reported as what it is, not as a server fault.
