@@ -77,6 +77,9 @@ FetchResult HttpSession::Get(const QUrl& url, const Sink& sink, qint64 maxBytes)
     noData.setInterval(limits_.noDataMs);
     QTimer whole;
     whole.setSingleShot(true);
+    whole.setTimerType(Qt::PreciseTimer);
+    QElapsedTimer clock;
+    bool sessionRanOut = false;
     whole.setInterval(static_cast<int>(std::min<qint64>(limits_.totalMs, sessionLeft)));
 
     FetchResult result;
@@ -151,6 +154,7 @@ FetchResult HttpSession::Get(const QUrl& url, const Sink& sink, qint64 maxBytes)
         reply->abort();
     });
     QObject::connect(&whole, &QTimer::timeout, &loop, [&] {
+        sessionRanOut = sessionBounds;
         timedOut = sessionBounds ? QStringLiteral("the session's transfers not finished within "
                                                   "%1 ms together")
                                        .arg(limits_.sessionMs)
@@ -160,7 +164,6 @@ FetchResult HttpSession::Get(const QUrl& url, const Sink& sink, qint64 maxBytes)
 
     running_ = reply;
     loop_ = &loop;
-    QElapsedTimer clock;
     clock.start();
     noData.start();
     whole.start();
@@ -168,6 +171,10 @@ FetchResult HttpSession::Get(const QUrl& url, const Sink& sink, qint64 maxBytes)
         loop.exec();
     }
     spentMs_ += clock.elapsed();
+    if (sessionRanOut) {
+        // A timer may fire a little early: the session's time is up all the same.
+        spentMs_ = std::max<qint64>(spentMs_, limits_.sessionMs);
+    }
     running_ = nullptr;
     loop_ = nullptr;
     noData.stop();

@@ -13,8 +13,8 @@ namespace {
 constexpr int kWaitMs = 30000; // a bound against hanging, not a speed check
 
 struct Page {
-    const char* path;       // as the build makes it
-    const char* seeAlsoOf;  // the other program's page, as SEE ALSO names it
+    const char* path;      // as the build makes it
+    const char* seeAlsoOf; // the other program's page, as SEE ALSO names it
 };
 const Page kPages[] = {
     {MORVELAN_MANPAGE, "morvelan-cli(1)"},
