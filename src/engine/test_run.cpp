@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <unistd.h>
 
 #include "engine/build_new_name.h"
+#include "engine/chain_check.h"
 #include "engine/duplicate_scan.h"
 #include "engine/numbering.h"
 #include "engine/protocol_lines.h"
@@ -75,6 +77,18 @@ class ProblemReport {
 };
 
 } // namespace
+
+std::string NoteMessage(const TestNote& note) {
+    if (note.CycleFiles == 0) {
+        return std::string(kFreedEarlierMessage);
+    }
+    std::string message(kCycleMessageStart);
+    message += std::to_string(note.CycleFiles);
+    message += kCycleMessageEnd;
+    message += '1'; // one more rename than files: the one aside and back
+    message += kCycleExtraEnd;
+    return message;
+}
 
 std::string NameTooLongMessage(long limit) {
     std::string message(kNameTooLongStart);
@@ -151,6 +165,10 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
     const long nameMax = fs.NameMax(folder);
     const bool oldNameCanBeTooShort = !options.NumberingEnabled;
     std::optional<RunReading> reading;
+    std::optional<ChainCheck> chains;
+    if (options.ChainsEnabled) {
+        chains.emplace(fs, folder, listing, selectedFiles);
+    }
     std::u32string oldName;
     std::u32string newName;
     for (std::size_t i = 0; i < fileCount; ++i) {
@@ -199,7 +217,14 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
             runningNumber = NextRunningNumber(runningNumber, oldName, newName);
             if (!bareBytes.empty() && !HasNul(bareBytes) && EntryExists(fs, folder, bareBytes) &&
                 !FindsItself(fs, folder, listing, source, oldBytes, bareBytes)) {
-                problems.Add(i, problem::NameExists{});
+                // With chains, a name another file of the run holds is decided at the end.
+                const std::optional<std::size_t> holder =
+                    chains ? chains->HolderOf(bareBytes) : std::nullopt;
+                if (holder) {
+                    chains->Waits(i, *holder);
+                } else {
+                    problems.Add(i, problem::NameExists{});
+                }
             }
             if (nameMax > 0 && bareBytes.size() > static_cast<std::size_t>(nameMax)) {
                 problems.Add(i, problem::NameTooLong{bareBytes.size(), nameMax});
@@ -234,6 +259,16 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
     if (duplicates.MorePairs > 0) {
         problems.Add(std::nullopt, problem::MoreDuplicateNames{
                                        duplicates.MorePairs, std::move(duplicates.UnlistedFiles)});
+    }
+    if (chains) {
+        chains->Finish(result, static_cast<long>(::getpid()), nameMax,
+                       [&problems](std::size_t file, ChainCheck::Found found) {
+                           if (found == ChainCheck::Found::NameExists) {
+                               problems.Add(file, problem::NameExists{});
+                           } else {
+                               problems.Add(file, problem::NoTemporaryName{});
+                           }
+                       });
     }
     observer.DuplicatesDone(result);
     return result;
