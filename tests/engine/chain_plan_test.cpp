@@ -109,8 +109,8 @@ TEST(OrderChains, EveryRandomPlanOfChainsAndCyclesPlaysThroughWithoutMeetingATak
         }
         const ChainOrder order = OrderChains(files);
         SCOPED_TRACE("round " + std::to_string(round));
-        ASSERT_TRUE(std::none_of(order.Blocked.begin(), order.Blocked.end(),
-                                 [](bool b) { return b; }));
+        ASSERT_TRUE(
+            std::none_of(order.Blocked.begin(), order.Blocked.end(), [](bool b) { return b; }));
 
         std::map<std::size_t, std::size_t> holderOf; // name -> file
         for (std::size_t i = 0; i < n; ++i) {
@@ -270,7 +270,10 @@ TEST(ChainTestRun, CyclesAreBrokenOverATemporaryNameAndSaySo) {
         std::string note;
     };
     const std::vector<Case> cases = {
-        {"swap", {"2.txt", "1.txt"}, 0, "Ringtausch: 2 Dateien über einen Zwischennamen, 1 Umbenennung mehr"},
+        {"swap",
+         {"2.txt", "1.txt"},
+         0,
+         "Ringtausch: 2 Dateien über einen Zwischennamen, 1 Umbenennung mehr"},
         {"three-cycle",
          {"2.txt", "3.txt", "1.txt"},
          0,
@@ -284,8 +287,8 @@ TEST(ChainTestRun, CyclesAreBrokenOverATemporaryNameAndSaySo) {
         ASSERT_TRUE(plan.Chains.has_value());
         EXPECT_EQ(plan.Chains->Parked, Files{c.parked});
         const std::string& temporary = plan.Chains->TemporaryNames[c.parked];
-        EXPECT_TRUE(temporary.starts_with("Morvelan-Ringtausch-" + std::to_string(::getpid()) +
-                                          "-"))
+        EXPECT_TRUE(
+            temporary.starts_with("Morvelan-Ringtausch-" + std::to_string(::getpid()) + "-"))
             << temporary;
         EXPECT_TRUE(temporary.ends_with(".txt")) << temporary;
         EXPECT_EQ(plan.Chains->Order.size(), c.names.size());
@@ -333,8 +336,8 @@ TEST(ChainTestRun, NamesHeldOutsideTheRunOrByAFileThatStaysStillFailWithEveryFil
         const TestRunResult plan = ChainRunCase{c.options, c.names, c.others}.Plan();
         ASSERT_GE(plan.ErrorLines.size(), c.errorLinesStart.size());
         EXPECT_EQ(std::vector<std::string>(plan.ErrorLines.begin(),
-                                           plan.ErrorLines.begin() +
-                                               static_cast<std::ptrdiff_t>(c.errorLinesStart.size())),
+                                           plan.ErrorLines.begin() + static_cast<std::ptrdiff_t>(
+                                                                         c.errorLinesStart.size())),
                   c.errorLinesStart);
         EXPECT_EQ(plan.Excluded, c.excluded);
         EXPECT_TRUE(plan.NoteLines.empty());
@@ -348,9 +351,9 @@ TEST(ChainTestRun, NamesHeldOutsideTheRunOrByAFileThatStaysStillFailWithEveryFil
 TEST(ChainTestRun, WithoutTheOptionTheReportIsAsBefore) {
     const std::vector<std::string> names = {"2.txt", "3.txt", "1.txt"};
     const TestRunResult plan = ChainRunCase{Numbered(U"", U"", U"1", false), names, {}}.Plan();
-    EXPECT_EQ(plan.ErrorLines, Lines({"1.txt", "  Existiert im Verzeichnis ", "2.txt",
-                                      "  Existiert im Verzeichnis ", "3.txt",
-                                      "  Existiert im Verzeichnis "}));
+    EXPECT_EQ(plan.ErrorLines,
+              Lines({"1.txt", "  Existiert im Verzeichnis ", "2.txt", "  Existiert im Verzeichnis ",
+                     "3.txt", "  Existiert im Verzeichnis "}));
     EXPECT_TRUE(plan.NoteLines.empty());
     EXPECT_FALSE(plan.Chains.has_value());
     EXPECT_EQ(plan.Excluded, std::vector<bool>(3, false));
