@@ -1,6 +1,7 @@
 // test and rename: the window's test run over the loaded files, its report, and for rename
 // the protocol first, then the renames with the window's no-replace steps, without pauses.
 #include <algorithm>
+#include <optional>
 #include <unistd.h>
 
 #include "cli/cli_commands.h"
@@ -10,6 +11,7 @@
 #include "cli/cli_texts.h"
 #include "cli/json_line.h"
 #include "cli/json_problems.h"
+#include "engine/chain_run.h"
 #include "engine/protocol_name.h"
 #include "engine/rename_run.h"
 #include "engine/run_status.h"
@@ -20,6 +22,7 @@
 #include "platform/file_system.h"
 #include "platform/name_codec.h"
 #include "platform/paths.h"
+#include "protocol/chain_journal.h"
 #include "protocol/protocol_file.h"
 #include "protocol/protocol_trim.h"
 
@@ -142,11 +145,14 @@ void PrintPlan(const CliRequest& request, const TestRunResult& plan, int exitCod
             PrintLine(line.Done());
         }
         if (exitCode != kExitDone || request.command == CliCommand::Test) {
-            PrintLine(JsonObject()
-                          .Bool("summary", true)
-                          .Number("files", static_cast<long long>(files))
-                          .Number("changed", static_cast<long long>(changed))
-                          .Raw("report", JsonLines(plan.ErrorLines))
+            JsonObject summary;
+            summary.Bool("summary", true)
+                .Number("files", static_cast<long long>(files))
+                .Number("changed", static_cast<long long>(changed));
+            if (plan.Chains) {
+                summary.Raw("notes", JsonLines(plan.NoteLines));
+            }
+            PrintLine(summary.Raw("report", JsonLines(plan.ErrorLines))
                           .Raw("problems", JsonProblems(plan.Problems, RunProblems(plan)))
                           .Text("hint", plan.HintText)
                           .Text("status", plan.Faulty() ? kFaultsStatus : kNoFaultsStatus)
@@ -163,6 +169,9 @@ void PrintPlan(const CliRequest& request, const TestRunResult& plan, int exitCod
         PrintLine(line);
     }
     for (const std::string& line : plan.ErrorLines) {
+        PrintLine(line);
+    }
+    for (const std::string& line : plan.NoteLines) {
         PrintLine(line);
     }
     if (!plan.Faulty()) {
@@ -183,9 +192,10 @@ class RenameRecorder : public RenameRunObserver {
     std::vector<int> errors;
 };
 
+// `takenBack`: a run with chains that was taken back whole; every file has its old name.
 void PrintRenames(const CliRequest& request, const TestRunResult& plan,
                   const RenameRunResult& result, const RenameRecorder& recorder,
-                  const std::string& protocolPath, int exitCode) {
+                  const std::string& protocolPath, int exitCode, bool takenBack = false) {
     const std::size_t files = plan.Rows.size() / 2;
     std::size_t renamed = 0;
     std::size_t unchanged = 0;
@@ -193,17 +203,18 @@ void PrintRenames(const CliRequest& request, const TestRunResult& plan,
         const bool reached = i < result.Handled;
         const bool failed = reached && recorder.errors[i] != 0;
         const bool same = OldName(plan, i) == NewName(plan, i);
-        renamed += reached && !failed && !same ? 1 : 0;
-        unchanged += reached && !failed && same ? 1 : 0;
+        renamed += reached && !failed && !same && !takenBack ? 1 : 0;
+        unchanged += reached && !failed && (same || takenBack) ? 1 : 0;
         if (!request.json) {
             continue;
         }
         JsonObject line;
         line.Text("old", OldName(plan, i)).Text("new", NewName(plan, i));
-        line.Text("status", !reached ? kJsonNotReached
-                            : failed ? kJsonFailed
-                            : same   ? kJsonUnchanged
-                                     : kJsonRenamed);
+        line.Text("status", !reached    ? kJsonNotReached
+                            : failed    ? kJsonFailed
+                            : same      ? kJsonUnchanged
+                            : takenBack ? kJsonTakenBack
+                                        : kJsonRenamed);
         failed ? line.Text("error", IoErrorText(recorder.errors[i])) : line.Null("error");
         PrintLine(line.Done());
     }
@@ -235,6 +246,49 @@ void PrintRenames(const CliRequest& request, const TestRunResult& plan,
     }
     PrintLine(protocolPath.empty() ? std::string(kNoProtocolSummary)
                                    : std::string(kProtocolSummary) + protocolPath);
+}
+
+// The protocol could not be written before the first rename: nothing was renamed.
+int ProtocolNotWritten(const Failure& failure, const std::string& protocolPath) {
+    std::string text = failure.what();
+    text += kProtocolNotWrittenStart;
+    text += protocolPath;
+    text += kProtocolNotWrittenEnd;
+    PrintNote(TerminalText(text));
+    return kExitProtocol;
+}
+
+// Rename with chains allowed: one piece, taken back whole when a rename fails.
+int RunChainRename(const CliRequest& request, const Planned& planned) {
+    const TestRunResult& plan = planned.plan;
+    const std::vector<std::string>& files = planned.files.paths;
+    FileSystem& fs = SystemFileSystem();
+    const std::string folder = FolderOf(files.front());
+    std::string protocolPath;
+    NoChainJournal noProtocol;
+    std::optional<ProtocolChainJournal> protocol;
+    if (request.options.ProtocolEnabled) {
+        protocolPath = folder + ProtocolFileName;
+        protocol.emplace(folder, SystemClock(), fs);
+    }
+    ChainJournal& journal = protocol ? static_cast<ChainJournal&>(*protocol) : noProtocol;
+
+    SilentPacer pacer;
+    RenameRecorder recorder(files.size());
+    ChainRunResult result;
+    try {
+        result = ExecuteChainRenames(files, plan.Rows, plan.Excluded, *plan.Chains, fs, pacer,
+                                     recorder, journal);
+    } catch (const Failure& failure) {
+        return ProtocolNotWritten(failure, protocolPath);
+    }
+    if (!result.JournalFailure.empty()) {
+        PrintNote(std::string(kProtocolNotRewritten) + result.JournalFailure);
+    }
+    const int exitCode = result.Undone || result.Failures > 0 ? kExitSomeFailed : kExitDone;
+    PrintRenames(request, plan, result, recorder, protocolPath, exitCode,
+                 result.Undone && !result.UndoIncomplete);
+    return exitCode;
 }
 
 } // namespace
@@ -273,6 +327,9 @@ int RunRename(const CliRequest& request) {
         return kExitFaultsOrNothing;
     }
 
+    if (plan.Chains) {
+        return RunChainRename(request, planned);
+    }
     // A run with problems renames nothing (above), so no file is excluded here and the
     // protocol takes the rows as they are.
     FileSystem& fs = SystemFileSystem();
@@ -284,12 +341,7 @@ int RunRename(const CliRequest& request) {
         try {
             WriteRenameProtocol(folder, plan.Rows, SystemClock(), fs);
         } catch (const Failure& failure) {
-            std::string text = failure.what();
-            text += kProtocolNotWrittenStart;
-            text += protocolPath;
-            text += kProtocolNotWrittenEnd;
-            PrintNote(TerminalText(text));
-            return kExitProtocol;
+            return ProtocolNotWritten(failure, protocolPath);
         }
     }
 

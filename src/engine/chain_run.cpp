@@ -34,9 +34,8 @@ class Run {
   public:
     Run(FileSystem& fs, Pacer& pacer, RenameRunObserver& observer, ChainJournal& journal,
         ChainRunResult& result)
-        : fs_(fs), pacer_(pacer), observer_(observer),
-          journal_(journal), result_(result), folder_(fs, fs.CurrentFolder()),
-          listing_(fs, folder_) {}
+        : fs_(fs), pacer_(pacer), observer_(observer), journal_(journal), result_(result),
+          folder_(fs, fs.CurrentFolder()), listing_(fs, folder_) {}
 
     const FolderHandle& Folder() const { return folder_; }
 

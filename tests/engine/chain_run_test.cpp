@@ -113,8 +113,8 @@ Ran NumberAndRun(Folder& folder, const std::vector<std::string>& names, FolderFi
     EXPECT_FALSE(ran.plan.Faulty()) << ran.plan.ErrorLines.front();
     RecordingPacer pacer;
     RenameRunObserver observer;
-    ran.result = ExecuteChainRenames(files, ran.plan.Rows, ran.plan.Excluded, *ran.plan.Chains,
-                                     fs, pacer, observer, journal);
+    ran.result = ExecuteChainRenames(files, ran.plan.Rows, ran.plan.Excluded, *ran.plan.Chains, fs,
+                                     pacer, observer, journal);
     return ran;
 }
 
@@ -144,12 +144,12 @@ TEST(ChainRun, RecordsTheFilesMovedAsideFirstThenTheRestInTheOrderItRenames) {
     const std::string& swapAside = ran.plan.Chains->TemporaryNames[0];
     const std::string& cycleAside = ran.plan.Chains->TemporaryNames[4];
     EXPECT_NE(swapAside, cycleAside);
-    EXPECT_EQ(journal.block, (std::vector<std::string>{
-                                 "2.txt", swapAside,  "6.txt", cycleAside, // aside first
-                                 "1.txt", "2.txt",    swapAside, "1.txt",  // the swap
-                                 "4.txt", "3.txt",    "8.txt",   "4.txt",  // the chain
-                                 "7.txt", "6.txt",    "5.txt",   "7.txt",  // the cycle
-                                 cycleAside, "5.txt"}));
+    EXPECT_EQ(journal.block,
+              (std::vector<std::string>{"2.txt", swapAside, "6.txt", cycleAside, // aside first
+                                        "1.txt", "2.txt", swapAside, "1.txt",    // the swap
+                                        "4.txt", "3.txt", "8.txt", "4.txt",      // the chain
+                                        "7.txt", "6.txt", "5.txt", "7.txt",      // the cycle
+                                        cycleAside, "5.txt"}));
 }
 
 TEST(ChainRun, WithoutCyclesEverythingIsRecordedAtOnce) {
@@ -182,8 +182,8 @@ TEST(ChainRun, WithoutCyclesEverythingIsRecordedAtOnce) {
                                    {"3.txt", folder.before["2.txt"]},
                                    {"4.txt", folder.before["3.txt"]}}));
     EXPECT_EQ(journal.calls, std::vector<std::string>{"begin"});
-    EXPECT_EQ(journal.block, (std::vector<std::string>{"3.txt", "4.txt", "2.txt", "3.txt",
-                                                       "1.txt", "2.txt"}));
+    EXPECT_EQ(journal.block,
+              (std::vector<std::string>{"3.txt", "4.txt", "2.txt", "3.txt", "1.txt", "2.txt"}));
 }
 
 TEST(ChainRun, AFailureAtAnyRenameTakesTheWholeRunBack) {
