@@ -1,0 +1,380 @@
+// Swaps, chains and cycles with morvelan-cli --chains: random plans over 2 to 50 files
+// (numbering a random choice of files in a random order, so that new names are old names of
+// other files), each run once untouched and checked against the plan's model, then killed
+// with SIGKILL (strace's fault injection, on entry to the call, so the call never happens) at
+// sampled calls that give or take a name; after every kill a rename back must leave exactly
+// the first names and contents, with no temporary name. On tmpfs, bindfs and exFAT through
+// FUSE. Also the numbered shift IMG_001…IMG_100 → IMG_002…IMG_101 and a three-cycle end to
+// end.
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "cli/cli_process.h"
+#include "support/temp_dir.h"
+#include "support/test_mount.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+using Files = std::map<std::string, std::string>; // name -> content
+
+const Args kNameCalls = {"rename", "renameat", "renameat2", "link", "linkat", "unlink",
+                         "unlinkat"};
+constexpr const char* kTemporaryStart = "Morvelan-Ringtausch-";
+
+// A plan: files named by numbers ("07.dat"), some of them loaded in some order and numbered
+// from `start`, so that file k of the load order is to be named start + k.
+struct Plan {
+    std::vector<int> loaded; // the old numbers, in load order
+    int start = 1;
+    Files first;             // every file of the folder with its content
+
+    Args RenameArgs() const {
+        Args args = {"rename", "--yes", "--chains", "--number", std::to_string(start),
+                     "--fill", "0",     "--skip",   "4",        "--"};
+        for (const int old : loaded) {
+            args.push_back(Name(old));
+        }
+        return args;
+    }
+    // What the untouched run leaves: the model of the plan.
+    Files Renamed() const {
+        Files after = first;
+        for (const int old : loaded) {
+            after.erase(Name(old));
+        }
+        for (std::size_t k = 0; k < loaded.size(); ++k) {
+            after[Name(start + static_cast<int>(k))] = first.at(Name(loaded[k]));
+        }
+        return after;
+    }
+    // Two digits at least, as numbering with the fill pattern "0" writes them.
+    static std::string Name(int number) {
+        char name[16];
+        std::snprintf(name, sizeof name, "%02d.dat", number);
+        return name;
+    }
+};
+
+// 2 to 50 files, each a link of a chain or a cycle: the names 1…m hold files, n of them are
+// loaded in a random order and numbered from 1 or 2, so that some take names that others
+// leave, some go round, and a few take names nobody had. Every number a loaded file gets is
+// either free or held by a loaded file, so the plan has no faults.
+Plan RandomPlan(std::mt19937& random, int maxFiles) {
+    Plan plan;
+    const int n = 2 + static_cast<int>(random() % static_cast<unsigned>(maxFiles - 1));
+    plan.start = 1 + static_cast<int>(random() % 2);
+    // The names start … start+n-1 are the new ones; the loaded files are those names that
+    // exist, plus some below start or beyond (fresh new names for them).
+    std::vector<int> olds;
+    for (int k = plan.start; k < plan.start + n; ++k) {
+        olds.push_back(k);
+    }
+    // Some files come from beyond the numbered range: their numbers become free names.
+    for (int& old : olds) {
+        if (random() % 5 == 0) {
+            old += n + 5;
+        }
+    }
+    std::shuffle(olds.begin(), olds.end(), random);
+    // A file that would keep its name uses up no number and shifts the others: none does.
+    for (std::size_t k = 0; k < olds.size(); ++k) {
+        if (olds[k] == plan.start + static_cast<int>(k)) {
+            olds[k] += n + 5;
+        }
+    }
+    plan.loaded = olds;
+    for (const int old : olds) {
+        plan.first[Plan::Name(old)] = "content " + std::to_string(old);
+    }
+    return plan;
+}
+
+std::string Joined(const Args& args, const char* separator) {
+    std::string text;
+    for (const std::string& arg : args) {
+        text += (text.empty() ? "" : separator) + arg;
+    }
+    return text;
+}
+
+std::string ContentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// strace with `straceArgs`, then morvelan-cli with `cliArgs` under it, in `folder`, without
+// a terminal, output to `log`. The wait status, or -1 when strace cannot be started.
+int RunTraced(const Args& straceArgs, const Args& cliArgs, const std::string& folder,
+              const std::string& log) {
+    Args args = {"strace"};
+    args.insert(args.end(), straceArgs.begin(), straceArgs.end());
+    args.push_back("--");
+    args.push_back(MORVELAN_CLI);
+    args.insert(args.end(), cliArgs.begin(), cliArgs.end());
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, "strace", &actions, &attributes, argv.data(), environ);
+    ::posix_spawnattr_destroy(&attributes);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return -1;
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// How often each call of kNameCalls occurs in a trace written with -f -o.
+std::map<std::string, int> CallCounts(const std::string& trace) {
+    std::map<std::string, int> counts;
+    std::istringstream lines(ContentOf(trace));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t start = line.find_first_not_of("0123456789 ");
+        const std::size_t open = line.find('(', start);
+        if (start == std::string::npos || open == std::string::npos) {
+            continue;
+        }
+        const std::string call = line.substr(start, open - start);
+        if (std::find(kNameCalls.begin(), kNameCalls.end(), call) != kNameCalls.end()) {
+            ++counts[call];
+        }
+    }
+    return counts;
+}
+
+bool IsProtocolFile(const std::string& name) {
+    return name == "Morvelan.KQ" ||
+           (name.starts_with("Copy_") && name.find("_Morvelan.KQ") != std::string::npos);
+}
+
+// What differs between the folder and the files it should hold; empty when nothing does. A
+// temporary name is named as such.
+std::string Differences(const TempDir& folder, const Files& expected) {
+    Args wrong;
+    const std::set<std::string> names = folder.Names();
+    for (const auto& [name, content] : expected) {
+        if (!names.contains(name)) {
+            wrong.push_back(name + " is missing");
+        } else if (folder.Read(name) != content) {
+            wrong.push_back(name + " holds \"" + folder.Read(name) + "\"");
+        }
+    }
+    for (const std::string& name : names) {
+        if (!expected.contains(name) && !IsProtocolFile(name)) {
+            wrong.push_back(std::string(name.starts_with(kTemporaryStart) ? "temporary " : "stray ") +
+                            name + " holding \"" + folder.Read(name) + "\"");
+        }
+    }
+    return Joined(wrong, "; ");
+}
+
+std::unique_ptr<TempDir> Prepared(const std::string& parent, const Files& files) {
+    auto folder = std::make_unique<TempDir>(parent);
+    for (const auto& [name, content] : files) {
+        folder->Touch(name, content);
+    }
+    return folder;
+}
+
+// The calls to kill at: all of them up to kAllUpTo, else the first and last few and an even
+// spread between them (always the call where the run's second step begins, when known).
+constexpr int kAllUpTo = 8;
+constexpr int kSpread = 4;
+std::vector<int> Sampled(int count) {
+    std::set<int> points;
+    if (count <= kAllUpTo) {
+        for (int k = 1; k <= count; ++k) {
+            points.insert(k);
+        }
+    } else {
+        for (int k = 1; k <= 3; ++k) {
+            points.insert(k);
+            points.insert(count + 1 - k);
+        }
+        for (int s = 1; s <= kSpread; ++s) {
+            points.insert(1 + (count - 1) * s / (kSpread + 1));
+        }
+    }
+    return {points.begin(), points.end()};
+}
+
+class ChainCrash : public ::testing::TestWithParam<MountKind> {
+  protected:
+    void SetUp() override {
+        if (const int status =
+                RunTraced({"-qq", "-o", "/dev/null"}, {"--version"}, logs_.Path(), logs_ / "probe");
+            status != 0) {
+            GTEST_SKIP() << (status < 0 ? "strace is not installed"
+                                        : "strace cannot trace here: " + ContentOf(logs_ / "probe"));
+        }
+        mount_ = std::make_unique<TestMount>(GetParam());
+        if (mount_->Folder().empty()) {
+            GTEST_SKIP() << "cannot mount here: " << mount_->WhyNot();
+        }
+    }
+
+    TempDir logs_;
+    std::unique_ptr<TestMount> mount_;
+};
+
+TEST_P(ChainCrash, AfterAKillAtAnyCallTheWayBackRestoresEveryNameAndLeavesNoTemporaryName) {
+    const std::string label = std::string(MountKindName(GetParam())) + ": ";
+    const auto started = std::chrono::steady_clock::now();
+    // The same plans on every mount; a few small ones killed at every call, larger ones
+    // sampled.
+    std::mt19937 random(38);
+    std::vector<Plan> plans;
+    for (int p = 0; p < 3; ++p) {
+        plans.push_back(RandomPlan(random, 6));
+    }
+    for (int p = 0; p < 2; ++p) {
+        plans.push_back(RandomPlan(random, 50));
+    }
+
+    Args failures;
+    int points = 0;
+    for (std::size_t p = 0; p < plans.size(); ++p) {
+        const Plan& plan = plans[p];
+        const Args args = plan.RenameArgs();
+        const std::string where = label + "plan " + std::to_string(p) + " (" +
+                                  Joined(Args(args.begin() + 3, args.end()), " ") + "): ";
+        // Untouched: the run gives the model's names; a back gives the first ones.
+        std::map<std::string, int> counts;
+        {
+            const auto folder = Prepared(mount_->Folder(), plan.first);
+            const std::string trace = logs_ / "trace";
+            const int status =
+                RunTraced({"-f", "-qq", "-o", trace, "-e", "trace=?" + Joined(kNameCalls, ",?")},
+                          args, folder->Path(), logs_ / "log");
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << where << "the untouched run: " << ContentOf(logs_ / "log");
+            ASSERT_EQ(Differences(*folder, plan.Renamed()), "") << where << "the untouched run";
+            RunCli({"back", "--yes"}, folder->Path());
+            ASSERT_EQ(Differences(*folder, plan.first), "") << where << "the back of it";
+            counts = CallCounts(trace);
+        }
+        for (const auto& [call, count] : counts) {
+            for (const int k : Sampled(count)) {
+                const std::string at = where + call + " " + std::to_string(k) + ": ";
+                const auto folder = Prepared(mount_->Folder(), plan.first);
+                const int status = RunTraced(
+                    {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
+                     "inject=" + call + ":signal=KILL:when=" + std::to_string(k)},
+                    args, folder->Path(), logs_ / "log");
+                if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
+                    failures.push_back(at + "not killed: " + ContentOf(logs_ / "log"));
+                    continue;
+                }
+                ++points;
+                const CliResult back = RunCli({"back", "--yes"}, folder->Path());
+                if (const std::string wrong = Differences(*folder, plan.first); !wrong.empty()) {
+                    failures.push_back(at + wrong + " (back exited " +
+                                       std::to_string(back.exitCode) + ")");
+                }
+            }
+        }
+    }
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::cout << label << plans.size() << " plans, " << points << " crash points in "
+              << static_cast<int>(seconds) << " s; " << failures.size() << " faults\n";
+    RecordProperty("crash_points", points);
+    EXPECT_TRUE(failures.empty()) << Joined(failures, "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Mounts, ChainCrash,
+                         ::testing::Values(MountKind::Tmpfs, MountKind::Bindfs,
+                                           MountKind::ExfatFuse),
+                         [](const ::testing::TestParamInfo<MountKind>& info) {
+                             std::string name = MountKindName(info.param);
+                             std::erase_if(name, [](char c) {
+                                 return !std::isalnum(static_cast<unsigned char>(c));
+                             });
+                             return name;
+                         });
+
+// End to end in a plain folder: the numbered shift and a three-cycle, renamed and given back.
+TEST(ChainCli, TheNumberedShiftAndAThreeCycleRenameAndComeBack) {
+    struct Case {
+        const char* name;
+        Files first;
+        Args rename;
+        Files renamed;
+    };
+    Case shift{"IMG_001 … IMG_100 one up", {}, {"rename", "--yes", "--chains", "--number", "2",
+                                               "--prefix", "IMG_", "--fill", "00", "--"},
+               {}};
+    for (int k = 1; k <= 100; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "IMG_%03d.jpg", k);
+        char next[16];
+        std::snprintf(next, sizeof next, "IMG_%03d.jpg", k + 1);
+        shift.first[name] = "photo " + std::to_string(k);
+        shift.renamed[next] = "photo " + std::to_string(k);
+        shift.rename.push_back(name);
+    }
+    const Case cycle{"three-cycle",
+                     {{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}},
+                     {"rename", "--yes", "--chains", "--number", "1", "--fill", "", "--",
+                      "2.txt", "3.txt", "1.txt"},
+                     {{"1.txt", "two"}, {"2.txt", "three"}, {"3.txt", "one"}}};
+    for (const Case& c : {shift, cycle}) {
+        SCOPED_TRACE(c.name);
+        TempDir folder;
+        for (const auto& [name, content] : c.first) {
+            folder.Touch(name, content);
+        }
+        // Without --chains the test run refuses; with it, it passes.
+        Args test = c.rename;
+        test[0] = "test";
+        test.erase(std::find(test.begin(), test.end(), "--yes"));
+        test.erase(std::find(test.begin(), test.end(), "--chains"));
+        EXPECT_EQ(RunCli(test, folder.Path()).exitCode, 1);
+        test.insert(test.begin() + 1, "--chains");
+        const CliResult tested = RunCli(test, folder.Path());
+        EXPECT_EQ(tested.exitCode, 0) << tested.out << tested.err;
+
+        const CliResult renamed = RunCli(c.rename, folder.Path());
+        EXPECT_EQ(renamed.exitCode, 0) << renamed.out << renamed.err;
+        EXPECT_EQ(Differences(folder, c.renamed), "");
+        RunCli({"back", "--yes"}, folder.Path());
+        EXPECT_EQ(Differences(folder, c.first), "");
+    }
+}
+
+} // namespace
