@@ -12,11 +12,17 @@ if (($#)); then
   cd "$BUILD_DIR"
   exec env QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300 "$@"
 fi
+# Each stage says how long it took, so that the whole stays well within CI's 30 minutes.
+stage() {
+  local started=$SECONDS
+  "$@"
+  echo "test.sh: $1 took $((SECONDS - started)) s (total $SECONDS s)"
+}
 "./scripts/check-format.sh"
 "./scripts/check-rooms.sh"
 "./scripts/check-waits.sh"
-(cd "$BUILD_DIR" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300)
-"./scripts/ci-release.sh"
-"./scripts/ci-package.sh"
-"./scripts/ci-sanitize.sh"
-"./scripts/ci-fuzz.sh"
+stage env -C "$BUILD_DIR" QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 300
+stage "./scripts/ci-release.sh"
+stage "./scripts/ci-package.sh"
+stage "./scripts/ci-sanitize.sh"
+stage "./scripts/ci-fuzz.sh"

@@ -185,11 +185,19 @@ void PrintPlan(const CliRequest& request, const TestRunResult& plan, int exitCod
 // Keeps what became of every file.
 class RenameRecorder : public RenameRunObserver {
   public:
-    explicit RenameRecorder(std::size_t files) : errors(files, 0) {}
+    // `protocol` is the run's block, or null when the run keeps no protocol.
+    RenameRecorder(std::size_t files, RunBlock* protocol) : errors(files, 0), protocol_(protocol) {}
     void RenameError(std::size_t index, int error) override { errors[index] = error; }
     bool StopRequested() override { return InterruptRequested(); }
+    int PassageAhead(const std::string& oldName, const std::string& passage,
+                     const std::string& newName) override {
+        return protocol_ != nullptr ? JoinPassage(*protocol_, oldName, passage, newName) : 0;
+    }
 
     std::vector<int> errors;
+
+  private:
+    RunBlock* protocol_;
 };
 
 // `takenBack`: a run with chains that was taken back whole; every file has its old name.
@@ -274,7 +282,8 @@ int RunChainRename(const CliRequest& request, const Planned& planned) {
     ChainJournal& journal = protocol ? static_cast<ChainJournal&>(*protocol) : noProtocol;
 
     SilentPacer pacer;
-    RenameRecorder recorder(files.size());
+    // Passages are joined to the block by the journal, not by the recorder.
+    RenameRecorder recorder(files.size(), nullptr);
     ChainRunResult result;
     try {
         result = ExecuteChainRenames(files, plan.Rows, plan.Excluded, *plan.Chains, fs, pacer,
@@ -335,26 +344,27 @@ int RunRename(const CliRequest& request) {
     FileSystem& fs = SystemFileSystem();
     const std::string folder = FolderOf(files.front());
     std::string protocolPath;
+    RunBlock protocol;
     if (request.options.ProtocolEnabled) {
         // The protocol is the way back: on disk before the first file changes its name.
         protocolPath = folder + ProtocolFileName;
         try {
-            WriteRenameProtocol(folder, plan.Rows, SystemClock(), fs);
+            protocol = WriteRenameProtocol(folder, plan.Rows, SystemClock(), fs);
         } catch (const Failure& failure) {
             return ProtocolNotWritten(failure, protocolPath);
         }
     }
 
     SilentPacer pacer;
-    RenameRecorder recorder(files.size());
+    RenameRecorder recorder(files.size(), protocolPath.empty() ? nullptr : &protocol);
     const RenameRunResult result =
         ExecuteRenames(files, plan.Rows, plan.Excluded, fs, pacer, recorder);
     const int exitCode = result.Failures > 0 || result.Stopped ? kExitSomeFailed : kExitDone;
     if (result.Stopped && !protocolPath.empty()) {
         // The pairs of the files the run did not reach leave its block, so that a rename
         // back tries exactly the files that were renamed.
-        if (const auto failure =
-                ForgetUnreachedRenames(folder, plan.Rows, files.size() - result.Handled, fs)) {
+        if (const auto failure = ForgetUnreachedRenames(folder, plan.Rows, protocol.joined,
+                                                        files.size() - result.Handled, fs)) {
             PrintNote(std::string(kProtocolNotRewritten) + *failure);
         }
     }

@@ -22,10 +22,11 @@ struct Done {
 
 // Moves a file back from `done.name` to `done.source`, never replacing a file: 0 or the
 // error number.
-int Undo(FileSystem& fs, const FolderHandle& folder, FolderListing& listing, const Done& done) {
+int Undo(FileSystem& fs, const FolderHandle& folder, FolderListing& listing, const Done& done,
+         const PassageRecorder& record) {
     const std::string_view back = BareNameView(done.source);
     if (IsFolderPlusName(done.source, folder.Path(), back)) {
-        return RenameNoReplaceRespelling(fs, folder, listing, done.name, std::string(back));
+        return RenameNoReplaceRespelling(fs, folder, listing, done.name, std::string(back), record);
     }
     return RenameNoReplace(fs, Here(), folder.Join(done.name), done.source);
 }
@@ -41,7 +42,11 @@ class Run {
 
     // Renames one file; false when it failed (reported).
     bool Step(std::size_t file, const std::string& source, const std::string& name) {
-        const RenameAttempt attempt = RenameOne(fs_, source, folder_, listing_, name);
+        const std::string from = BareName(source);
+        const RenameAttempt attempt =
+            RenameOne(fs_, source, folder_, listing_, name, [&](const std::string& passage) {
+                return journal_.Passage(from, passage, name);
+            });
         pacer_.Pause(kRenamePauseMs);
         pacer_.ProcessEvents();
         if (attempt.outcome == RenameAttempt::Outcome::Failed) {
@@ -60,7 +65,11 @@ class Run {
     bool UndoSince(std::size_t mark) {
         while (done_.size() > mark) {
             const Done& last = done_.back();
-            if (const int error = Undo(fs_, folder_, listing_, last); error != 0) {
+            const std::string back = BareName(last.source);
+            const PassageRecorder record = [&](const std::string& passage) {
+                return journal_.Passage(last.name, passage, back);
+            };
+            if (const int error = Undo(fs_, folder_, listing_, last, record); error != 0) {
                 Report(RenameFailureLine(last.name, BareName(last.source), ReasonText(error)));
                 Report(std::string(kChainUndoIncomplete));
                 result_.UndoIncomplete = true;

@@ -27,8 +27,13 @@ class ChainJournal {
     virtual void Begin(const std::vector<std::string>& rows) = 0;
     // Further pairs at the end of that block.
     virtual void Append(const std::vector<std::string>& rows) = 0;
-    // The appended pairs were all undone: they leave the block again, so that the files moved
-    // aside can take back their names.
+    // A file goes from `oldName` over the fresh name `passage` to `newName` (a change of
+    // letter case where the file system keeps the old spelling): both pairs at the end of the
+    // block, before the file takes the passage. Returns 0 or the error number (no Failure).
+    virtual int Passage(const std::string& oldName, const std::string& passage,
+                        const std::string& newName) = 0;
+    // The appended pairs (passages included) were all undone: they leave the block again, so
+    // that the files moved aside can take back their names.
     virtual void DropAppended() = 0;
     // Every rename of the run was undone: the block gives way to a rename-back block.
     virtual void Undone() = 0;
@@ -39,6 +44,7 @@ class NoChainJournal : public ChainJournal {
   public:
     void Begin(const std::vector<std::string>&) override {}
     void Append(const std::vector<std::string>&) override {}
+    int Passage(const std::string&, const std::string&, const std::string&) override { return 0; }
     void DropAppended() override {}
     void Undone() override {}
 };

@@ -25,7 +25,8 @@ Attempt Failed(int error) {
 } // namespace
 
 Attempt RenameOne(FileSystem& fs, const std::string& source, const FolderHandle& folder,
-                  FolderListing& listing, const std::string& newName) {
+                  FolderListing& listing, const std::string& newName,
+                  const PassageRecorder& record) {
     if (newName.empty()) {
         return {Outcome::Failed, std::string(kEmptyNewNameReason), ENOENT};
     }
@@ -37,7 +38,7 @@ Attempt RenameOne(FileSystem& fs, const std::string& source, const FolderHandle&
             // Its own name: nothing to do, as long as the file is still there.
             return EntryExists(fs, folder, from) ? Attempt{Outcome::Kept, {}} : Failed(ENOENT);
         }
-        const int error = RenameNoReplaceRespelling(fs, folder, listing, from, newName);
+        const int error = RenameNoReplaceRespelling(fs, folder, listing, from, newName, record);
         return error == 0 ? Attempt{Outcome::Renamed, {}} : Failed(error);
     }
     // Loaded by another path to the folder (through a link, say): whole paths.
@@ -51,7 +52,7 @@ Attempt RenameOne(FileSystem& fs, const std::string& source, const FolderHandle&
         return {Outcome::Kept, {}};
     }
     FolderListing targetFolder(fs, Here(), FolderOf(target));
-    const int error = RenameNoReplaceRespelling(fs, Here(), targetFolder, source, target);
+    const int error = RenameNoReplaceRespelling(fs, Here(), targetFolder, source, target, record);
     return error == 0 ? Attempt{Outcome::Renamed, {}} : Failed(error);
 }
 
@@ -75,7 +76,11 @@ RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
             observer.RenameError(i, 0);
             observer.RenameFailed(nullptr);
         } else {
-            const Attempt attempt = RenameOne(fs, source, folder, listing, newName);
+            const std::string& oldRow = 2 * i < rows.size() ? rows[2 * i] : noName;
+            const PassageRecorder record = [&](const std::string& passage) {
+                return observer.PassageAhead(oldRow, passage, newName);
+            };
+            const Attempt attempt = RenameOne(fs, source, folder, listing, newName, record);
             if (attempt.outcome == Outcome::Renamed) {
                 ++result.Renamed;
             } else if (attempt.outcome == Outcome::Failed) {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rename_respelling.h"
+
 class FileSystem;
 class FolderHandle;
 class FolderListing;
@@ -35,6 +37,15 @@ class RenameRunObserver {
     // Asked after every file: true ends the loop there (the files after it keep their
     // names and are not counted as failures).
     virtual bool StopRequested() { return false; }
+    // The file whose row pair is `oldName`, `newName` must pass through the fresh name
+    // `passage` of its folder on its way (a change of letter case only, where the file
+    // system keeps the old spelling on a plain rename). Told before the file takes it, so
+    // that the protocol can record both steps first. Returns 0, or the error number that
+    // keeps the file under its old name.
+    virtual int PassageAhead(const std::string& /*oldName*/, const std::string& /*passage*/,
+                             const std::string& /*newName*/) {
+        return 0;
+    }
 };
 
 struct RenameRunResult {
@@ -59,8 +70,10 @@ struct RenameAttempt {
 
 // Gives one file (its path) its new name (a bare name in `folder`, `listing` its names),
 // never replacing another file. A new name that names the file itself keeps it as it is.
+// `record` is told a fresh name the file must pass through first (rename_respelling.h).
 RenameAttempt RenameOne(FileSystem& fs, const std::string& source, const FolderHandle& folder,
-                        FolderListing& listing, const std::string& newName);
+                        FolderListing& listing, const std::string& newName,
+                        const PassageRecorder& record = {});
 
 // The error line of a failed rename.
 std::string RenameFailureLine(const std::string& oldName, const std::string& newName,

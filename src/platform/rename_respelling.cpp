@@ -37,13 +37,23 @@ int Step(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
 // second step fails, it gets its old name back (should another file have taken that name in
 // the meantime, the file keeps the fresh name).
 int Detour(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
-           const std::string& from, const std::string& to) {
+           const std::string& from, const std::string& to, const PassageRecorder& record) {
     const std::string passageFolder = FolderOf(from);
     for (int attempt = 0; attempt < kPassageAttempts; ++attempt) {
         const std::string passage = PassageName(passageFolder);
+        if (EntryExists(fs, folder, passage)) {
+            continue;
+        }
+        // Recorded first: a kill between the two steps leaves the file under a name the
+        // way back knows.
+        if (record) {
+            if (const int refused = record(BareName(passage)); refused != 0) {
+                return refused;
+            }
+        }
         const int away = Step(fs, folder, listing, from, passage);
         if (away == EEXIST) {
-            continue;
+            continue; // taken since we looked: the file is still where it was
         }
         if (away != 0) {
             return away;
@@ -63,6 +73,18 @@ bool SameButForLetterCase(const std::string& a, const std::string& b) {
     return UpperSimple(DecodeName(a)) == UpperSimple(DecodeName(b));
 }
 
+std::string CaseFolded(const std::string& name) {
+    const std::u32string upper = UpperSimple(DecodeName(name));
+    std::string key;
+    key.reserve(upper.size() * sizeof(char32_t));
+    for (const char32_t c : upper) {
+        for (std::size_t byte = 0; byte < sizeof(char32_t); ++byte) {
+            key += static_cast<char>((c >> (8 * byte)) & 0xFF);
+        }
+    }
+    return key;
+}
+
 bool IsOtherSpellingOfItself(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
                              const std::string& from, const std::string& to) {
     if (from == to || FolderOf(from) != FolderOf(to) || !SameButForLetterCase(from, to)) {
@@ -73,14 +95,15 @@ bool IsOtherSpellingOfItself(FileSystem& fs, const FolderHandle& folder, FolderL
 }
 
 int RenameNoReplaceRespelling(FileSystem& fs, const FolderHandle& folder, FolderListing& listing,
-                              const std::string& from, const std::string& to) {
+                              const std::string& from, const std::string& to,
+                              const PassageRecorder& record) {
     const int error = Step(fs, folder, listing, from, to);
     if (error != EEXIST || !IsOtherSpellingOfItself(fs, folder, listing, from, to)) {
         return error;
     }
     using Respelling = FolderListing::Respelling;
     if (listing.respelling == Respelling::Ignored) {
-        return Detour(fs, folder, listing, from, to);
+        return Detour(fs, folder, listing, from, to, record);
     }
     // Both names find one and the same entry of the folder, which holds no other entry that
     // either could reach: a plain rename can give that entry nothing but its new spelling.
@@ -99,5 +122,5 @@ int RenameNoReplaceRespelling(FileSystem& fs, const FolderHandle& folder, Folder
         return 0;
     }
     listing.respelling = Respelling::Ignored;
-    return Detour(fs, folder, listing, from, to);
+    return Detour(fs, folder, listing, from, to, record);
 }

@@ -263,8 +263,8 @@ std::string ProtocolHeading(Clock& clock) {
     return heading;
 }
 
-void WriteRenameProtocol(const std::string& folder, const std::vector<std::string>& rows,
-                         Clock& clock, FileSystem& fs) {
+RunBlock WriteRenameProtocol(const std::string& folder, const std::vector<std::string>& rows,
+                             Clock& clock, FileSystem& fs) {
     const std::string heading = ProtocolHeading(clock);
     std::size_t size = heading.size() + kSignatureLine.size() + 2 * kLineEnd.size();
     for (const std::string& row : rows) {
@@ -286,6 +286,7 @@ void WriteRenameProtocol(const std::string& folder, const std::vector<std::strin
             ThrowUnlessSynced(fs.SyncFolder(Here(), folder));
         }
         AppendAllOrNothing(fs, fd.Get(), block);
+        return RunBlock{path, FileSize(fd.Get()), {}};
     } catch (const Failure&) {
         if (created) {
             RemoveCreated(path, fd);
@@ -293,6 +294,35 @@ void WriteRenameProtocol(const std::string& folder, const std::vector<std::strin
         }
         throw;
     }
+}
+
+void JoinRunBlock(RunBlock& block, const std::vector<std::string>& rows, FileSystem& fs) {
+    const ProtocolLock protocol(block.path);
+    if (protocol.WriteRefusal() != 0) {
+        throw IoError(protocol.WriteRefusal());
+    }
+    if (FileSize(protocol.Fd()) != block.end) {
+        throw IoError(EBUSY);
+    }
+    std::string lines;
+    for (const std::string& row : rows) {
+        AppendLine(lines, row);
+    }
+    AppendAllOrNothing(fs, protocol.Fd(), lines);
+    block.end = FileSize(protocol.Fd());
+    block.joined.insert(block.joined.end(), rows.begin(), rows.end());
+}
+
+int JoinPassage(RunBlock& block, const std::string& oldName, const std::string& passage,
+                const std::string& newName, FileSystem& fs) {
+    try {
+        JoinRunBlock(block, {oldName, passage, passage, newName}, fs);
+    } catch (const IoError& error) {
+        return error.ErrorNumber();
+    } catch (const Failure&) {
+        return EIO;
+    }
+    return 0;
 }
 
 void AppendRenameBackBlock(const std::string& protocolPath, Clock& clock, FileSystem& fs) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 #include "engine/protocol_lines.h"
@@ -31,12 +32,34 @@ std::string ProtocolPath(const std::string& selectedPath);
 // "°°°  Protokoll  >  > > > > >>> ERSTELLT AM " + short date + " UHRZEIT " + long time
 std::string ProtocolHeading(Clock& clock);
 
+// The block a rename run wrote: where the protocol ended after the run's last write to it,
+// so that names the run finds it needs on the way can join the block later.
+struct RunBlock {
+    std::string path;
+    off_t end = 0;
+    // The rows joined to the block after it was written, in their order.
+    std::vector<std::string> joined;
+};
+
 // Appends heading, signature line and every row (old, new, old, new, ...), creating the
 // file when missing. The block is on disk when this returns (and so is a new file's entry
 // in the folder); on any failure the file is cut back to what it held before, a file this
 // call created is removed again, and IoError or ProtocolNotAFile is thrown.
-void WriteRenameProtocol(const std::string& folder, const std::vector<std::string>& rows,
-                         Clock& clock, FileSystem& fs = SystemFileSystem());
+RunBlock WriteRenameProtocol(const std::string& folder, const std::vector<std::string>& rows,
+                             Clock& clock, FileSystem& fs = SystemFileSystem());
+
+// Appends further rows to the run's block, all or nothing like WriteRenameProtocol and on
+// disk when this returns. Only while the block still ends the protocol: when the other
+// program wrote to it since, nothing is appended and IoError(EBUSY) is thrown (the rows
+// would land in the other program's block). Throws IoError or ProtocolNotAFile.
+void JoinRunBlock(RunBlock& block, const std::vector<std::string>& rows,
+                  FileSystem& fs = SystemFileSystem());
+
+// Records in the run's block that a file goes from `oldName` over `passage` to `newName`:
+// the pairs old → passage and passage → new, joined to the block. Returns 0, or the error
+// number when they could not be recorded (EIO for a protocol that is no plain file).
+int JoinPassage(RunBlock& block, const std::string& oldName, const std::string& passage,
+                const std::string& newName, FileSystem& fs = SystemFileSystem());
 
 // Appends the two lines of a rename-back block (heading, rename-back line) to the file,
 // which must exist, all or nothing like WriteRenameProtocol. Throws IoError or

@@ -21,6 +21,7 @@ std::optional<std::string> ForgetProtocolPairs(const std::string& folder,
 
 std::optional<std::string> ForgetUnreachedRenames(const std::string& folder,
                                                   const std::vector<std::string>& runRows,
+                                                  const std::vector<std::string>& joined,
                                                   std::size_t unreached, FileSystem& fs) {
     std::vector<std::string> lines;
     try {
@@ -28,15 +29,21 @@ std::optional<std::string> ForgetUnreachedRenames(const std::string& folder,
     } catch (const Failure& failure) {
         return failure.what();
     }
-    // Only when the run's rows are still the protocol's end.
-    if (lines.size() < runRows.size() ||
+    // Only when the run's rows, and what joined them, are still the protocol's end.
+    const std::size_t tail = runRows.size() + joined.size();
+    if (lines.size() < tail ||
         !std::equal(runRows.begin(), runRows.end(),
-                    lines.end() - static_cast<std::ptrdiff_t>(runRows.size()))) {
+                    lines.end() - static_cast<std::ptrdiff_t>(tail)) ||
+        !std::equal(joined.begin(), joined.end(),
+                    lines.end() - static_cast<std::ptrdiff_t>(joined.size()))) {
         return std::string(kProtocolChangedMeanwhile);
     }
+    // The unreached files are the last of the run's own rows; joined rows are of files the
+    // run reached.
+    const std::size_t runEnd = lines.size() - joined.size();
     std::set<int> pairs;
-    for (std::size_t k = 0; k < unreached && 2 * k + 1 < lines.size(); ++k) {
-        pairs.insert(static_cast<int>(lines.size() - 1 - 2 * k));
+    for (std::size_t k = 0; k < unreached && 2 * k + 1 < runRows.size(); ++k) {
+        pairs.insert(static_cast<int>(runEnd - 1 - 2 * k));
     }
     return ForgetProtocolPairs(folder, lines, pairs, fs);
 }

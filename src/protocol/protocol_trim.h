@@ -19,9 +19,11 @@ std::optional<std::string> ForgetProtocolPairs(const std::string& folder,
                                                const std::vector<std::string>& readLines,
                                                const std::set<int>& pairLines, FileSystem& fs);
 
-// A rename run wrote `runRows` (old, new, old, new, ...) into the protocol's newest block
-// and stopped before its last `unreached` files: their pairs leave the block. Only while
-// those rows still end the protocol. Returns why, when the protocol was left as it is.
+// A rename run wrote `runRows` (old, new, old, new, ...) into the protocol's newest block,
+// joined `joined` to it on the way, and stopped before its last `unreached` files: their
+// pairs leave the block. Only while those rows still end the protocol. Returns why, when
+// the protocol was left as it is.
 std::optional<std::string> ForgetUnreachedRenames(const std::string& folder,
                                                   const std::vector<std::string>& runRows,
+                                                  const std::vector<std::string>& joined,
                                                   std::size_t unreached, FileSystem& fs);

@@ -107,6 +107,13 @@ bool GiveNameBack(FileSystem& fs, const FolderHandle& folder, FolderListing& lis
     if (current == earlier) {
         return EntryExists(fs, folder, current);
     }
+    if (SameButForLetterCase(current, earlier) && listing.Lists(earlier) &&
+        !listing.Lists(current) && EntryExists(fs, folder, current)) {
+        // The folder ignores letter case and lists the file under its earlier spelling
+        // already: the pairs of the passage a change of case took on such a file system,
+        // recorded after this pair, gave it back before.
+        return true;
+    }
     const int error = RenameNoReplaceRespelling(fs, folder, listing, current, earlier);
     if (error != EEXIST) {
         return error == 0;

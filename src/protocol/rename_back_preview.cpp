@@ -14,33 +14,59 @@ PairVerdict FromRefusal(PairRefusal refusal) {
     return refusal == PairRefusal::Heading ? PairVerdict::HeadingPair : PairVerdict::NotAFileName;
 }
 
-// The folder as it would be after the pairs tried so far.
+// The folder as it would be after the pairs tried so far. In a folder that ignores letter
+// case every spelling of a name finds one entry, so the picture keeps its changes by the
+// case-folded name there.
 class ImaginedFolder {
   public:
     ImaginedFolder(const std::string& folder, FileSystem& fs)
         : folder_(fs, folder), listing_(fs, folder_), fs_(fs) {}
 
+    // Looks, before the first change, whether the folder ignores letter case: one of the
+    // names that differ from their pair's other name only in case finds an entry the folder
+    // lists under another spelling.
+    void LearnLetterCase(const std::vector<std::string>& lines) {
+        for (std::size_t j = 1; j < lines.size() && !ignoresCase_; j += 2) {
+            const std::string& a = lines[j];
+            const std::string& b = lines[j - 1];
+            ignoresCase_ = a != b && SameButForLetterCase(a, b) &&
+                           RefusedPair(a, b) == PairRefusal::None &&
+                           (IsOtherSpelling(a) || IsOtherSpelling(b));
+        }
+    }
+
     bool Has(const std::string& name) {
-        const auto it = changed_.find(name);
+        const auto it = changed_.find(Key(name));
         return it != changed_.end() ? it->second : EntryExists(fs_, folder_, name);
     }
     // The same file under two spellings (a folder that ignores letter case), as long as
     // neither name was touched by an earlier pair; told as the rename tells it, since a file
     // system may give each spelling a number of its own.
     bool SameFile(const std::string& a, const std::string& b) {
-        return !changed_.contains(a) && !changed_.contains(b) &&
+        if (ignoresCase_ && SameButForLetterCase(a, b)) {
+            return true;
+        }
+        return !changed_.contains(Key(a)) && !changed_.contains(Key(b)) &&
                (SameEntry(fs_, folder_, a, b) ||
                 IsOtherSpellingOfItself(fs_, folder_, listing_, a, b));
     }
     void Move(const std::string& from, const std::string& to) {
-        changed_[from] = false;
-        changed_[to] = true;
+        changed_[Key(from)] = false;
+        changed_[Key(to)] = true;
     }
 
   private:
+    bool IsOtherSpelling(const std::string& name) {
+        return !listing_.Lists(name) && EntryExists(fs_, folder_, name);
+    }
+    std::string Key(const std::string& name) const {
+        return ignoresCase_ ? CaseFolded(name) : name;
+    }
+
     const FolderHandle folder_;
     FolderListing listing_;
     FileSystem& fs_;
+    bool ignoresCase_ = false;
     std::unordered_map<std::string, bool> changed_;
 };
 
@@ -70,6 +96,7 @@ std::vector<PairPreview> PreviewRenameBack(const std::vector<std::string>& lines
                                            const std::string& workingFolder, FileSystem& fs) {
     std::vector<PairPreview> pairs;
     ImaginedFolder folder(workingFolder, fs);
+    folder.LearnLetterCase(lines);
     for (int j = static_cast<int>(lines.size()) - 1; j >= 1; --j) {
         if (j % 2 == 0) {
             continue;

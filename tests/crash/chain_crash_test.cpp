@@ -35,8 +35,7 @@ namespace {
 using Args = std::vector<std::string>;
 using Files = std::map<std::string, std::string>; // name -> content
 
-const Args kNameCalls = {"rename", "renameat", "renameat2", "link", "linkat", "unlink",
-                         "unlinkat"};
+const Args kNameCalls = {"rename", "renameat", "renameat2", "link", "linkat", "unlink", "unlinkat"};
 constexpr const char* kTemporaryStart = "Morvelan-Ringtausch-";
 
 // A plan: files named by numbers ("07.dat"), some of them loaded in some order and numbered
@@ -44,7 +43,7 @@ constexpr const char* kTemporaryStart = "Morvelan-Ringtausch-";
 struct Plan {
     std::vector<int> loaded; // the old numbers, in load order
     int start = 1;
-    Files first;             // every file of the folder with its content
+    Files first; // every file of the folder with its content
 
     Args RenameArgs() const {
         Args args = {"rename", "--yes", "--chains", "--number", std::to_string(start),
@@ -196,8 +195,9 @@ std::string Differences(const TempDir& folder, const Files& expected) {
     }
     for (const std::string& name : names) {
         if (!expected.contains(name) && !IsProtocolFile(name)) {
-            wrong.push_back(std::string(name.starts_with(kTemporaryStart) ? "temporary " : "stray ") +
-                            name + " holding \"" + folder.Read(name) + "\"");
+            wrong.push_back(
+                std::string(name.starts_with(kTemporaryStart) ? "temporary " : "stray ") + name +
+                " holding \"" + folder.Read(name) + "\"");
         }
     }
     return Joined(wrong, "; ");
@@ -239,8 +239,9 @@ class ChainCrash : public ::testing::TestWithParam<MountKind> {
         if (const int status =
                 RunTraced({"-qq", "-o", "/dev/null"}, {"--version"}, logs_.Path(), logs_ / "probe");
             status != 0) {
-            GTEST_SKIP() << (status < 0 ? "strace is not installed"
-                                        : "strace cannot trace here: " + ContentOf(logs_ / "probe"));
+            GTEST_SKIP() << (status < 0
+                                 ? "strace is not installed"
+                                 : "strace cannot trace here: " + ContentOf(logs_ / "probe"));
         }
         mount_ = std::make_unique<TestMount>(GetParam());
         if (mount_->Folder().empty()) {
@@ -292,10 +293,10 @@ TEST_P(ChainCrash, AfterAKillAtAnyCallTheWayBackRestoresEveryNameAndLeavesNoTemp
             for (const int k : Sampled(count)) {
                 const std::string at = where + call + " " + std::to_string(k) + ": ";
                 const auto folder = Prepared(mount_->Folder(), plan.first);
-                const int status = RunTraced(
-                    {"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
-                     "inject=" + call + ":signal=KILL:when=" + std::to_string(k)},
-                    args, folder->Path(), logs_ / "log");
+                const int status =
+                    RunTraced({"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
+                               "inject=" + call + ":signal=KILL:when=" + std::to_string(k)},
+                              args, folder->Path(), logs_ / "log");
                 if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
                     failures.push_back(at + "not killed: " + ContentOf(logs_ / "log"));
                     continue;
@@ -336,9 +337,11 @@ TEST(ChainCli, TheNumberedShiftAndAThreeCycleRenameAndComeBack) {
         Args rename;
         Files renamed;
     };
-    Case shift{"IMG_001 … IMG_100 one up", {}, {"rename", "--yes", "--chains", "--number", "2",
-                                               "--prefix", "IMG_", "--fill", "00", "--"},
-               {}};
+    Case shift{
+        "IMG_001 … IMG_100 one up",
+        {},
+        {"rename", "--yes", "--chains", "--number", "2", "--prefix", "IMG_", "--fill", "00", "--"},
+        {}};
     for (int k = 1; k <= 100; ++k) {
         char name[16];
         std::snprintf(name, sizeof name, "IMG_%03d.jpg", k);
@@ -350,8 +353,8 @@ TEST(ChainCli, TheNumberedShiftAndAThreeCycleRenameAndComeBack) {
     }
     const Case cycle{"three-cycle",
                      {{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}},
-                     {"rename", "--yes", "--chains", "--number", "1", "--fill", "", "--",
-                      "2.txt", "3.txt", "1.txt"},
+                     {"rename", "--yes", "--chains", "--number", "1", "--fill", "", "--", "2.txt",
+                      "3.txt", "1.txt"},
                      {{"1.txt", "two"}, {"2.txt", "three"}, {"3.txt", "one"}}};
     for (const Case& c : {shift, cycle}) {
         SCOPED_TRACE(c.name);

@@ -50,8 +50,15 @@ class RecordingJournal : public ChainJournal {
         if (failAppend) {
             throw Failure("voll");
         }
-        appended = rows.size();
+        appended += rows.size();
         block.insert(block.end(), rows.begin(), rows.end());
+    }
+    int Passage(const std::string& oldName, const std::string& passage,
+                const std::string& newName) override {
+        calls.push_back("passage");
+        block.insert(block.end(), {oldName, passage, passage, newName});
+        appended += 4;
+        return 0;
     }
     void DropAppended() override {
         calls.push_back("drop");

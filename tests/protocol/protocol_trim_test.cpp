@@ -2,6 +2,7 @@
 // rename back gave back, leave it; a protocol changed meanwhile is left as it is.
 #include "protocol/protocol_trim.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <optional>
@@ -27,6 +28,7 @@ TEST(ProtocolTrim, ForgetsTheRenamesAStoppedRunDidNotReach) {
         bool appendedSince; // another block was written after the run's
         Lines kept;
         std::optional<std::string> failure;
+        bool passage = false; // the first file went over a fresh name, joined to the block
     };
     const Case cases[] = {
         {"two of three not reached",
@@ -46,21 +48,48 @@ TEST(ProtocolTrim, ForgetsTheRenamesAStoppedRunDidNotReach) {
          {kHead, kSign, "x", "X", kHead, kSign, "a", "A", "b", "B", "c", "C", kHead, kSign, "y",
           "Y"},
          std::string(kProtocolChangedMeanwhile)},
+        {"two of three not reached, the first over a passage",
+         2,
+         false,
+         {kHead, kSign, "x", "X", kHead, kSign, "a", "A", "a", "P", "P", "A"},
+         std::nullopt,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         TempDir dir;
         FixedClock clock;
         WriteRenameProtocol(dir.Path(), older, clock);
-        WriteRenameProtocol(dir.Path(), run, clock);
+        RunBlock block = WriteRenameProtocol(dir.Path(), run, clock);
+        if (c.passage) {
+            ASSERT_EQ(JoinPassage(block, "a", "P", "A"), 0);
+        }
         if (c.appendedSince) {
             WriteRenameProtocol(dir.Path(), {"y", "Y"}, clock);
         }
 
-        EXPECT_EQ(ForgetUnreachedRenames(dir.Path(), run, c.unreached, SystemFileSystem()),
-                  c.failure);
+        EXPECT_EQ(
+            ForgetUnreachedRenames(dir.Path(), run, block.joined, c.unreached, SystemFileSystem()),
+            c.failure);
         EXPECT_EQ(ReadProtocolLines(dir / ProtocolFileName), c.kept);
     }
+}
+
+// Pairs join the run's block only while it ends the protocol: once the other program wrote
+// a block after it, they would land in that one, so nothing is written.
+TEST(ProtocolTrim, PairsJoinTheRunsBlockOnlyWhileItEndsTheProtocol) {
+    TempDir dir;
+    FixedClock clock;
+    RunBlock block = WriteRenameProtocol(dir.Path(), {"a", "A"}, clock);
+    EXPECT_EQ(JoinPassage(block, "a", "P", "A", SystemFileSystem()), 0);
+    EXPECT_EQ(block.joined, (Lines{"a", "P", "P", "A"}));
+    EXPECT_EQ(ReadProtocolLines(dir / ProtocolFileName),
+              (Lines{kHead, kSign, "a", "A", "a", "P", "P", "A"}));
+
+    WriteRenameProtocol(dir.Path(), {"y", "Y"}, clock);
+    EXPECT_EQ(JoinPassage(block, "b", "Q", "B", SystemFileSystem()), EBUSY);
+    EXPECT_EQ(ReadProtocolLines(dir / ProtocolFileName),
+              (Lines{kHead, kSign, "a", "A", "a", "P", "P", "A", kHead, kSign, "y", "Y"}));
 }
 
 TEST(ProtocolTrim, ForgetsThePairsGivenBackUnlessTheProtocolIsGone) {

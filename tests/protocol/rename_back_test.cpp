@@ -14,8 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/rename_run.h"
 #include "platform/file_system.h"
 #include "protocol/protocol_file.h"
+#include "protocol/rename_back_preview.h"
 #include "support/case_insensitive_folder.h"
 #include "support/failing_writes.h"
 #include "support/fixed_clock.h"
@@ -324,6 +326,84 @@ TEST(RenameBackCaseOnly, TheOldSpellingComesBack) {
     EXPECT_TRUE(result.failures.empty());
     EXPECT_EQ(card.Names(), std::set<std::string>{"Foto.JPG"});
     EXPECT_EQ(card.Content("Foto.JPG"), "photo");
+}
+
+// Where a plain rename keeps the old spelling, a change of letter case takes a detour over a
+// fresh name, which the run records as two pairs of its block before the file gets it. Killed
+// at any rename, the rename back (and its dry run, which must agree) gives every file its
+// first spelling and content back, and no file stays under a fresh name.
+TEST(RenameBackCaseOnly, ADetourOverAFreshNameGoesBackFromEveryKill) {
+    struct Killed {};
+    class Recorder : public RenameRunObserver {
+      public:
+        int PassageAhead(const std::string& oldName, const std::string& passage,
+                         const std::string& newName) override {
+            joined.insert(joined.end(), {oldName, passage, passage, newName});
+            return 0;
+        }
+        std::vector<std::string> joined;
+    };
+    const std::vector<std::string> rows = {"Foto.JPG", "foto.jpg", "Bild.JPG", "bild.jpg"};
+    const std::set<std::string> first = {"Foto.JPG", "Bild.JPG"};
+    for (int kill = 1;; ++kill) {
+        SCOPED_TRACE("killed at rename " + std::to_string(kill));
+        CaseInsensitiveFolder card;
+        card.keepsSpellingOnPlainRename = true;
+        card.Add("Foto.JPG", "photo");
+        card.Add("Bild.JPG", "picture");
+        int renames = 0;
+        card.refuse = [&](const std::string&, const std::string&) {
+            if (++renames == kill) {
+                throw Killed{};
+            }
+            return 0;
+        };
+        RecordingPacer pacer;
+        Recorder recorder;
+        bool finished = true;
+        try {
+            ExecuteRenames({card.kFolder + "Foto.JPG", card.kFolder + "Bild.JPG"}, rows, {}, card,
+                           pacer, recorder);
+        } catch (const Killed&) {
+            finished = false;
+        }
+        card.refuse = nullptr;
+        if (finished) {
+            EXPECT_EQ(card.Names(), (std::set<std::string>{"foto.jpg", "bild.jpg"}));
+        }
+        std::vector<std::string> lines = rows;
+        lines.insert(lines.end(), recorder.joined.begin(), recorder.joined.end());
+
+        std::vector<PairVerdict> foreseen;
+        for (const PairPreview& pair : PreviewRenameBack(lines, card.kFolder, card)) {
+            foreseen.push_back(pair.verdict);
+        }
+        class Outcomes : public RenameBackProgress {
+          public:
+            void SetMaximum(int) override {}
+            void SetPosition(int) override {}
+            void PairDone(int, PairOutcome outcome) override { seen.push_back(outcome); }
+            std::vector<PairOutcome> seen;
+        } outcomes;
+        FixedClock clock;
+        RenameBack(lines, card.kFolder, card, pacer, clock, outcomes);
+
+        EXPECT_EQ(std::count(outcomes.seen.begin(), outcomes.seen.end(), PairOutcome::Failed), 0);
+        EXPECT_EQ(card.Names(), first);
+        EXPECT_EQ(card.Content("Foto.JPG"), "photo");
+        EXPECT_EQ(card.Content("Bild.JPG"), "picture");
+        ASSERT_EQ(foreseen.size(), outcomes.seen.size());
+        for (std::size_t k = 0; k < foreseen.size(); ++k) {
+            const bool restored = outcomes.seen[k] == PairOutcome::Restored;
+            const bool notReached = outcomes.seen[k] == PairOutcome::NotReached;
+            EXPECT_EQ(foreseen[k] == PairVerdict::Restored, restored) << "pair " << k;
+            EXPECT_EQ(foreseen[k] == PairVerdict::NotReached, notReached) << "pair " << k;
+        }
+        if (finished) {
+            EXPECT_EQ(recorder.joined.size(), 8U); // both files went the detour
+            break;
+        }
+    }
 }
 
 TEST(ProtocolLineTest, OnlyBareNamesOfTheFolderPass) {

@@ -110,13 +110,23 @@ class WindowTestRunObserver : public WindowProgress<TestRunObserver> {
 
 class WindowRenameObserver : public WindowProgress<RenameRunObserver> {
   public:
-    using WindowProgress::WindowProgress;
+    // `protocol` is the run's block, or null when the run keeps no protocol.
+    WindowRenameObserver(TForm1& form, RunBlock* protocol)
+        : WindowProgress(form), protocol_(protocol) {}
     void RenameFailed(const std::string* line) override {
         ShowStatus(form_.Label7, kRenameFailedStatus, &kRed);
         if (line != nullptr) {
             form_.ListBox3->Add(*line);
         }
     }
+    int PassageAhead(const std::string& oldName, const std::string& passage,
+                     const std::string& newName) override {
+        return protocol_ != nullptr ? JoinPassage(*protocol_, oldName, passage, newName, form_.fs)
+                                    : 0;
+    }
+
+  private:
+    RunBlock* protocol_;
 };
 
 } // namespace
@@ -216,10 +226,11 @@ void TForm1::Button3Click(QObject* sender) {
                             ShownName(folder + ProtocolFileName) + Utf8(kProtocolNotWrittenEnd),
                         BoxButtons::Ok);
     };
+    RunBlock protocol;
     if (withProtocol && !plan.Chains) {
         try {
-            WriteRenameProtocol(folder, ProtocolRows(ListBox1->model()->Lines(), plan.Excluded),
-                                clock, fs);
+            protocol = WriteRenameProtocol(
+                folder, ProtocolRows(ListBox1->model()->Lines(), plan.Excluded), clock, fs);
         } catch (const Failure& failure) {
             protocolNotWritten(failure);
             return;
@@ -227,22 +238,22 @@ void TForm1::Button3Click(QObject* sender) {
     }
 
     ShowStatus(Label7, kRenamingStatus);
-    WindowRenameObserver renameObserver(*this);
+    WindowRenameObserver renameObserver(*this, withProtocol && !plan.Chains ? &protocol : nullptr);
     RenameRunResult done;
     bool takenBack = false;
     if (plan.Chains) {
         // One piece: the protocol's block is written in two steps by the run itself, and a
         // failed rename takes the whole run back.
         NoChainJournal noProtocol;
-        std::optional<ProtocolChainJournal> protocol;
+        std::optional<ProtocolChainJournal> journal;
         if (withProtocol) {
-            protocol.emplace(folder, clock, fs);
+            journal.emplace(folder, clock, fs);
         }
         ChainRunResult chained;
         try {
             chained = ExecuteChainRenames(
                 openDialog.SelectedFiles, plan.Rows, plan.Excluded, *plan.Chains, fs, pacer,
-                renameObserver, protocol ? static_cast<ChainJournal&>(*protocol) : noProtocol);
+                renameObserver, journal ? static_cast<ChainJournal&>(*journal) : noProtocol);
         } catch (const Failure& failure) {
             protocolNotWritten(failure);
             return;
