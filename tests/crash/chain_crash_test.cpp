@@ -380,4 +380,44 @@ TEST(ChainCli, TheNumberedShiftAndAThreeCycleRenameAndComeBack) {
     }
 }
 
+// A rename that fails (strace makes the k-th one answer EACCES) takes the whole run back:
+// every file has its first name, none a temporary one, the run's block has given way to a
+// rename-back block, and a rename back afterwards changes nothing.
+TEST(ChainCli, AFailedRenameTakesTheRunBackAndLeavesARenameBackBlockInItsPlace) {
+    TempDir logs;
+    if (RunTraced({"-qq", "-o", "/dev/null"}, {"--version"}, logs.Path(), logs / "probe") != 0) {
+        GTEST_SKIP() << "strace cannot run here";
+    }
+    // A swap (02 ↔ 01), a chain (08 → 04 → 03) and a three-cycle (06 → 05, 07 → 06, 05 → 07):
+    // two files aside, then seven renames.
+    Plan plan;
+    plan.loaded = {2, 1, 4, 8, 6, 7, 5};
+    for (const int old : plan.loaded) {
+        plan.first[Plan::Name(old)] = "content " + std::to_string(old);
+    }
+    const Args args = plan.RenameArgs();
+    for (int k = 1; k <= 9; ++k) {
+        SCOPED_TRACE("rename " + std::to_string(k) + " fails");
+        TempDir folder;
+        folder.Touch("Morvelan.KQ", "older line\r\nolder line\r\n");
+        for (const auto& [name, content] : plan.first) {
+            folder.Touch(name, content);
+        }
+        const int status = RunTraced({"-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat2", "-e",
+                                      "inject=renameat2:error=EACCES:when=" + std::to_string(k)},
+                                     args, folder.Path(), logs / "log");
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3) << ContentOf(logs / "log");
+        EXPECT_EQ(Differences(folder, plan.first), "") << ContentOf(logs / "log");
+        std::string protocol = folder.Read("Morvelan.KQ");
+        EXPECT_TRUE(protocol.starts_with("older line\r\nolder line\r\n°°°  Protokoll")) << protocol;
+        EXPECT_TRUE(protocol.ends_with("ZURÜCK-BENENNEN AUSGEFÜHRT  >>  Morvelan.KQ  \r\n"))
+            << protocol;
+        EXPECT_EQ(std::count(protocol.begin(), protocol.end(), '\n'), 4) << protocol;
+
+        RunCli({"back", "--yes"}, folder.Path());
+        EXPECT_EQ(Differences(folder, plan.first), "");
+    }
+}
+
 } // namespace
