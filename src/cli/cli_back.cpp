@@ -8,6 +8,7 @@
 #include "cli/cli_exit.h"
 #include "cli/cli_texts.h"
 #include "cli/json_line.h"
+#include "cli/terminal_names.h"
 #include "engine/protocol_name.h"
 #include "platform/clock.h"
 #include "platform/failure.h"
@@ -26,7 +27,7 @@ class PairRecorder : public RenameBackProgress {
     void SetMaximum(int) override {}
     void SetPosition(int) override {}
     void PairDone(int j, PairOutcome outcome) override { pairs.push_back({j, outcome}); }
-    bool StopRequested() override { return InterruptRequested(); }
+    bool StopRequested() override { return InterruptRequested() != 0; }
 
     struct Tried {
         int line;
@@ -40,12 +41,12 @@ class PairRecorder : public RenameBackProgress {
 std::string ProtocolOf(const std::string& folder) {
     FileSystem& fs = SystemFileSystem();
     if (fs.ChangeFolder(folder) != 0) {
-        throw UsageError(std::string(kFolderUnreadable) + folder);
+        throw FileArgumentError(std::string(kFolderUnreadable) + TerminalName(folder));
     }
     const std::string path = fs.CurrentFolder() + ProtocolFileName;
     RefuseProtocolThatIsNoFile(path);
     if (!IsFile(fs, Here(), path)) {
-        PrintNote(std::string(kNoProtocolInFolder) + fs.CurrentFolder());
+        PrintNote(std::string(kNoProtocolInFolder) + TerminalName(fs.CurrentFolder()));
         return {};
     }
     return path;
@@ -69,9 +70,12 @@ void PrintPair(const CliRequest& request, int line, const std::string& current,
         PrintLine(object.Done());
         return;
     }
-    std::string text = current;
+    if (verdict == PairVerdict::HeadingPair) {
+        return; // no file: said once with the summary
+    }
+    std::string text = TerminalName(current);
     text += kPairArrow;
-    text += earlier;
+    text += TerminalName(earlier);
     text += "  ";
     if (verdict == PairVerdict::Restored) {
         text += doneWord;
@@ -100,10 +104,13 @@ struct Tally {
     long long restored = 0;
     long long failed = 0; // heading pairs not counted: they are never files
     long long notReached = 0;
+    bool headings = false;
     void Add(PairVerdict verdict) {
         if (verdict == PairVerdict::Restored) {
             ++restored;
-        } else if (verdict != PairVerdict::HeadingPair) {
+        } else if (verdict == PairVerdict::HeadingPair) {
+            headings = true;
+        } else {
             ++failed;
         }
     }
@@ -126,6 +133,9 @@ void PrintSummary(const CliRequest& request, std::string_view start, const Tally
                       .Number("exit", exitCode)
                       .Done());
         return;
+    }
+    if (tally.headings) {
+        PrintLine(kHeadingPairsPassed);
     }
     std::string text(start);
     text += std::to_string(tally.restored);
@@ -194,7 +204,10 @@ int ClosingOf(const RenameBackResult& result, std::vector<std::string>& closing)
     case ProtocolOutcome::Stopped:
         break;
     }
-    closing.emplace_back(kBackStopped);
+    std::string stopped(kBackStopped);
+    stopped += SignalName(InterruptRequested());
+    stopped += kBackStoppedEnd;
+    closing.push_back(std::move(stopped));
     return kExitSomeFailed;
 }
 
@@ -209,9 +222,14 @@ int RunBack(const CliRequest& request) {
     if (request.dryRun) {
         return DryRun(request, lines);
     }
-    if (const auto refused = AskUnlessYes(request.yes, std::string(kBackQuestion) + path +
-                                                           std::string(kBackQuestionEnd))) {
+    if (const auto refused =
+            AskUnlessYes(request.yes, std::string(kBackQuestion) + TerminalName(path) +
+                                          std::string(kBackQuestionEnd))) {
         return *refused;
+    }
+    if (const int signal = StopAfterCurrentFile(); signal != 0) {
+        PrintNote(StoppedBeforeChange(signal));
+        return kExitSomeFailed;
     }
 
     FileSystem& fs = SystemFileSystem();
@@ -282,7 +300,7 @@ int RunProtocol(const CliRequest& request) {
         return kExitFaultsOrNothing;
     }
     for (const std::string& line : ReadProtocolLines(path)) {
-        PrintLine(line);
+        PrintLine(TerminalName(line));
     }
     return kExitDone;
 }

@@ -13,7 +13,8 @@ void PrintLine(std::string_view bytes);
 // Writes "morvelan-cli: " + text to standard error.
 void PrintNote(std::string_view text);
 
-// A window text for a terminal: its "\n\r" and "\r\n" breaks become plain line feeds.
+// A window text for a terminal: its "\n\r" and "\r\n" breaks become plain line feeds,
+// and whatever else a terminal would act on is written escaped (TerminalMessage).
 std::string TerminalText(std::string_view text);
 
 enum class Confirmation { Yes, No, NoTerminal };
@@ -24,9 +25,19 @@ Confirmation AskOnTerminal(std::string_view question);
 // command (the reason printed), nothing when it goes on.
 std::optional<int> AskUnlessYes(bool yes, const std::string& question);
 
-// From now on Ctrl+C (and SIGTERM) only sets a flag that the runs ask after every file.
+// From now on Ctrl+C or SIGTERM ends the command at once with exit code 3 and a note that
+// names the signal, as long as nothing has been changed: while the files are read and
+// tested, and while the question waits for its answer.
 void CatchInterrupts();
-bool InterruptRequested();
+// From now on a signal only sets a flag that the runs ask after every file. Returns the
+// signal that came before (0: none); the caller must then change nothing and end.
+int StopAfterCurrentFile();
+// The signal that asked to stop (0: none).
+int InterruptRequested();
+// How the messages name a signal: "Strg+C" or "SIGTERM".
+std::string_view SignalName(int signal);
+// The note of a command that a signal ended before it changed anything.
+std::string StoppedBeforeChange(int signal);
 
 // A terminal run has no window to keep painted: no pauses, no beeps.
 class SilentPacer : public Pacer {

@@ -3,12 +3,15 @@
 
 #include <cstdio>
 #include <dirent.h>
+#include <fnmatch.h>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 
 #include "cli/cli_texts.h"
+#include "cli/terminal_names.h"
+#include "engine/protocol_name.h"
 #include "filelist/folder_listing.h"
 #include "platform/failure.h"
 #include "platform/file_system.h"
@@ -17,6 +20,9 @@
 namespace {
 
 constexpr std::size_t kReadChunk = 1 << 16;
+
+// The names a rename back gives the protocol it puts aside: Copy_N_Morvelan.KQ and a date.
+constexpr char kProtocolCopyPattern[] = "Copy_*_Morvelan.KQ*";
 
 std::string ReadAllOfStdin() {
     std::string input;
@@ -47,9 +53,10 @@ bool SameFolder(const struct stat& a, const std::string& folder) {
     return ::stat(folder.c_str(), &st) == 0 && st.st_dev == a.st_dev && st.st_ino == a.st_ino;
 }
 
+// A message that names a path, the path as the terminal shows it.
 std::string Said(std::string_view start, std::string_view path) {
     std::string text(start);
-    text += path;
+    text += TerminalName(path);
     return text;
 }
 
@@ -67,6 +74,11 @@ std::unordered_map<std::string, unsigned char> EntryTypes(const std::string& fol
 }
 
 } // namespace
+
+bool IsProgramFile(const std::string& bareName) {
+    return bareName == ProtocolFileName ||
+           ::fnmatch(kProtocolCopyPattern, bareName.c_str(), 0) == 0;
+}
 
 std::vector<std::string> SplitAtNul(const std::string& input) {
     std::vector<std::string> names;
@@ -90,14 +102,18 @@ LoadedFiles LoadFiles(const CliRequest& request) {
     if (request.allOfFolder) {
         const std::string& folder = *request.allOfFolder;
         if (const int error = fs.ChangeFolder(folder); error != 0) {
-            throw UsageError(Said(kFolderUnreadable, folder));
+            throw FileArgumentError(Said(kFolderUnreadable, folder));
         }
         const std::string here = fs.CurrentFolder();
         auto files = FilesOfFolder(here);
         if (!files) {
-            throw UsageError(Said(kFolderUnreadable, folder));
+            throw FileArgumentError(Said(kFolderUnreadable, folder));
         }
-        loaded.paths = std::move(*files);
+        for (std::string& path : *files) {
+            if (!IsProgramFile(BareName(path))) {
+                loaded.paths.push_back(std::move(path));
+            }
+        }
         return loaded;
     }
 
@@ -112,7 +128,7 @@ LoadedFiles LoadFiles(const CliRequest& request) {
     const std::string firstFolder = FolderToOpen(given.front());
     struct stat first {};
     if (::stat(firstFolder.c_str(), &first) != 0) {
-        throw UsageError(Said(kFolderUnreadable, firstFolder));
+        throw FileArgumentError(Said(kFolderUnreadable, firstFolder));
     }
     const std::unordered_map<std::string, unsigned char> entries = EntryTypes(firstFolder);
 
@@ -121,7 +137,7 @@ LoadedFiles LoadFiles(const CliRequest& request) {
         const std::string folder = FolderToOpen(path);
         if (folder != firstFolder && !SameFolder(first, folder)) {
             if (EntryExists(fs, Here(), path) && !IsFolder(fs, Here(), path)) {
-                throw UsageError(Said(kNotOneFolder, path));
+                throw FileArgumentError(Said(kNotOneFolder, path));
             }
         }
         unsigned char type = DT_UNKNOWN;
@@ -133,7 +149,7 @@ LoadedFiles LoadFiles(const CliRequest& request) {
         if (type != DT_REG && type != DT_DIR) {
             struct stat st {};
             if (::lstat(path.c_str(), &st) != 0) {
-                throw UsageError(Said(kFileMissing, path));
+                throw FileArgumentError(Said(kFileMissing, path));
             }
             type = S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && IsFolder(fs, Here(), path))
                        ? DT_DIR
@@ -149,7 +165,7 @@ LoadedFiles LoadFiles(const CliRequest& request) {
         return loaded;
     }
     if (const int error = fs.ChangeFolder(firstFolder); error != 0) {
-        throw UsageError(Said(kFolderUnreadable, firstFolder));
+        throw FileArgumentError(Said(kFolderUnreadable, firstFolder));
     }
     const std::string here = fs.CurrentFolder();
     for (const std::string& path : files) {

@@ -13,10 +13,14 @@ struct LoadedFiles {
 };
 
 // From the arguments, from NUL-separated names on standard input, or every file of a folder
-// in the open dialog's order. Throws UsageError (a missing file, files in several folders, a
-// folder that cannot be read or made the current folder); IoError when standard input
-// cannot be read.
+// in the open dialog's order but the program's own (IsProgramFile). Throws FileArgumentError (a
+// missing file, files in several folders, a folder that cannot be read or made the current folder);
+// IoError when standard input cannot be read.
 LoadedFiles LoadFiles(const CliRequest& request);
+
+// The protocol (Morvelan.KQ) and the copies a rename back puts aside (Copy_N_Morvelan.KQ
+// and a date): files of the program, not the user's to rename.
+bool IsProgramFile(const std::string& bareName);
 
 // The names of NUL-separated input; an empty last piece is no name.
 std::vector<std::string> SplitAtNul(const std::string& input);

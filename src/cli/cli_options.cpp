@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/cli_texts.h"
+#include "cli/terminal_names.h"
 #include "engine/numbering.h"
 #include "engine/option_interlocks.h"
 #include "platform/name_codec.h"
@@ -42,13 +43,23 @@ std::string Said(std::string_view a, std::string_view b = {}, std::string_view c
     return text;
 }
 
-// A field's number as the window reads it: the window's message when it is none.
+// A value that is no number the option takes; the option's name is put in front.
+class NumberRefused : public UsageError {
+  public:
+    using UsageError::UsageError;
+};
+
+std::string Quoted(const std::string& value) {
+    return Said("„", TerminalName(value), "“");
+}
+
+// A field's number as the window reads it (a whole number of 32 bits).
 std::u32string Number(const std::string& value) {
     const std::u32string text = DecodeName(value);
     try {
         StrToInt(text);
-    } catch (const ConvertError& error) {
-        throw UsageError(error.what());
+    } catch (const ConvertError&) {
+        throw NumberRefused(Said(Quoted(value), kNotAWholeNumber));
     }
     return text;
 }
@@ -57,10 +68,14 @@ std::u32string Number(const std::string& value) {
 std::u32string StartNumber(const std::string& value) {
     for (const char c : value) {
         if (c < '0' || c > '9') {
-            throw UsageError(ConvertError(DecodeName(value)).what());
+            throw NumberRefused(Said(Quoted(value), kNotAStartNumber));
         }
     }
-    return value.empty() ? std::u32string() : Number(value);
+    try {
+        return value.empty() ? std::u32string() : Number(value);
+    } catch (const NumberRefused&) {
+        throw NumberRefused(Said(Quoted(value), kNotAStartNumber));
+    }
 }
 
 struct Option {
@@ -79,7 +94,10 @@ const std::vector<Option>& Options() {
              r.options.DeleteCount = Number(v);
          }},
         {"skip", 's', true, kRun,
-         [](CliRequest& r, const std::string& v) { r.options.SkipCount = Number(v); }},
+         [](CliRequest& r, const std::string& v) {
+             r.options.SkipCount = Number(v);
+             r.skipGiven = true;
+         }},
         {"from-left", 'l', false, kRun,
          [](CliRequest& r, const std::string&) { r.options.SkipFromLeft = true; }},
         {"insert", 'i', true, kRun,
@@ -140,13 +158,31 @@ const std::vector<Option>& Options() {
     return options;
 }
 
-const Option* FindLong(std::string_view name) {
+// The option a long name stands for: the option of that name, else the one option whose
+// name begins with it (an abbreviation, as getopt_long takes them). `spelled` is the
+// argument as given, for the message.
+const Option& LongOption(std::string_view name, std::string_view spelled) {
+    std::vector<const Option*> matches;
     for (const Option& option : Options()) {
         if (option.longName == name) {
-            return &option;
+            return option;
+        }
+        if (!name.empty() && option.longName.starts_with(name)) {
+            matches.push_back(&option);
         }
     }
-    return nullptr;
+    if (matches.empty()) {
+        throw UsageError(Said(kUnknownOption, TerminalName(spelled)));
+    }
+    if (matches.size() > 1) {
+        std::string candidates;
+        for (const Option* option : matches) {
+            candidates += candidates.empty() ? " (--" : ", --";
+            candidates += option->longName;
+        }
+        throw UsageError(Said(kAmbiguousOption, TerminalName(spelled), candidates + ")"));
+    }
+    return *matches.front();
 }
 
 const Option* FindShort(char name) {
@@ -229,6 +265,80 @@ void CheckCombination(CliRequest& request) {
     }
 }
 
+// What the command line holds once its options are read: the options in their order, and
+// the other words (the command first, then files or a folder).
+struct Scanned {
+    std::vector<Given> given;
+    std::vector<std::string> words;
+    std::optional<CliCommand> answeredAlone; // --help or --version, whichever came first
+};
+
+// Reads the arguments as getopt_long does: "--name=VALUE" or "--name VALUE", unambiguous
+// abbreviations of long names, clusters of short options ("-yj", "-n1", "-yn 1"), options
+// and words in any order, "--" ends the options and "-" alone is a word.
+Scanned Scan(const std::vector<std::string>& args) {
+    Scanned scanned;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const auto nextValue = [&](const std::string& spelled) {
+            if (i + 1 >= args.size()) {
+                throw UsageError(Said(kMissingValue, spelled));
+            }
+            return args[++i];
+        };
+        const auto take = [&](const Option& option, std::string value, std::string spelled) {
+            if (option.commands == kAnsweredAlone) {
+                if (!scanned.answeredAlone) {
+                    scanned.answeredAlone =
+                        option.longName == "help" ? CliCommand::Help : CliCommand::Version;
+                }
+                return;
+            }
+            scanned.given.push_back({&option, std::move(value), std::move(spelled)});
+        };
+        if (arg == "--") {
+            scanned.words.insert(scanned.words.end(),
+                                 args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+            break;
+        }
+        if (arg.starts_with("--")) {
+            const std::size_t eq = arg.find('=');
+            const std::string_view name =
+                std::string_view(arg).substr(2, eq == std::string::npos ? eq : eq - 2);
+            const Option& option = LongOption(name, std::string_view(arg).substr(0, eq));
+            const std::string spelled = Said("--", option.longName);
+            if (eq != std::string::npos && !option.takesValue) {
+                throw UsageError(Said(kNoValueAllowed, spelled));
+            }
+            take(option,
+                 eq != std::string::npos ? arg.substr(eq + 1)
+                 : option.takesValue     ? nextValue(spelled)
+                                         : std::string(),
+                 spelled);
+            continue;
+        }
+        if (arg.size() < 2 || arg[0] != '-') {
+            scanned.words.push_back(arg);
+            continue;
+        }
+        for (std::size_t k = 1; k < arg.size(); ++k) {
+            const std::string spelled{'-', arg[k]};
+            const Option* option = FindShort(arg[k]);
+            if (option == nullptr) {
+                throw UsageError(Said(kUnknownOption, TerminalName(spelled)));
+            }
+            if (!option->takesValue) {
+                take(*option, std::string(), spelled);
+                continue;
+            }
+            // The rest of the cluster is the value, else the next argument.
+            take(*option, k + 1 < arg.size() ? arg.substr(k + 1) : nextValue(spelled), spelled);
+            break;
+        }
+    }
+    return scanned;
+}
+
 } // namespace
 
 CliRequest ParseCommandLine(const std::vector<std::string>& args) {
@@ -237,87 +347,30 @@ CliRequest ParseCommandLine(const std::vector<std::string>& args) {
     // window's warning about replacing together with deleting would follow every replace.
     request.options.DeleteEnabled = false;
     request.options.SkipCount = U32(kSkipCountAfterLoad);
-    const CommandWord* command = nullptr;
-    std::vector<std::string> words;
-    std::vector<Given> given;
-    bool helpOrVersion = false;
-    CliCommand helpOrVersionCommand = CliCommand::Help;
-
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--") {
-            words.insert(words.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                         args.end());
-            break;
-        }
-        const Option* option = nullptr;
-        std::optional<std::string> value;
-        std::string spelled = arg;
-        if (arg.starts_with("--")) {
-            std::string name = arg.substr(2);
-            if (const auto eq = name.find('='); eq != std::string::npos) {
-                value = name.substr(eq + 1);
-                name.resize(eq);
-                spelled = "--" + name;
-            }
-            option = FindLong(name);
-            if (option == nullptr) {
-                throw UsageError(Said(kUnknownOption, spelled));
-            }
-            if (!option->takesValue && value) {
-                throw UsageError(Said(kNoValueAllowed, spelled));
-            }
-        } else if (arg.size() >= 2 && arg[0] == '-') {
-            option = FindShort(arg[1]);
-            spelled = arg.substr(0, 2);
-            if (option == nullptr) {
-                throw UsageError(Said(kUnknownOption, spelled));
-            }
-            if (arg.size() > 2) {
-                if (!option->takesValue) {
-                    throw UsageError(Said(kUnknownOption, arg));
-                }
-                value = arg.substr(2);
-            }
-        } else {
-            if (command == nullptr) {
-                command = CommandNamed(arg);
-                if (command == nullptr) {
-                    throw UsageError(Said(kUnknownCommand, arg));
-                }
-            } else {
-                words.push_back(arg);
-            }
-            continue;
-        }
-        if (option->takesValue && !value) {
-            if (i + 1 >= args.size()) {
-                throw UsageError(Said(kMissingValue, spelled));
-            }
-            value = args[++i];
-        }
-        if (option->commands == kAnsweredAlone) {
-            helpOrVersion = true;
-            helpOrVersionCommand =
-                option->longName == "help" ? CliCommand::Help : CliCommand::Version;
-            continue;
-        }
-        given.push_back({option, value.value_or(std::string()), spelled});
-    }
-
-    if (helpOrVersion) {
-        request.command = helpOrVersionCommand;
+    Scanned scanned = Scan(args);
+    if (scanned.answeredAlone) {
+        request.command = *scanned.answeredAlone;
         return request;
     }
-    if (command == nullptr) {
+    if (scanned.words.empty()) {
         throw UsageError(std::string(kNoCommand));
     }
+    const CommandWord* command = CommandNamed(scanned.words.front());
+    if (command == nullptr) {
+        throw UsageError(Said(kUnknownCommand, TerminalName(scanned.words.front())));
+    }
+    std::vector<std::string> words(scanned.words.begin() + 1, scanned.words.end());
+    const std::vector<Given>& given = scanned.given;
     request.command = command->command;
     for (const Given& g : given) {
         if ((g.option->commands & command->mask) == 0) {
             throw UsageError(Said(kOptionNotForCommand, g.spelled));
         }
-        g.option->apply(request, g.value);
+        try {
+            g.option->apply(request, g.value);
+        } catch (const NumberRefused& refused) {
+            throw UsageError(Said(g.spelled, ": ", refused.what()));
+        }
     }
     if (command->command == CliCommand::Back || command->command == CliCommand::Protocol) {
         if (words.size() > 1) {

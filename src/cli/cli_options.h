@@ -1,5 +1,6 @@
-// The command line of morvelan-cli: the command, its options and its files, read GNU style
-// (long options with "--name VALUE" or "--name=VALUE", short forms, "--" ends the options,
+// The command line of morvelan-cli: the command, its options and its files, read as
+// getopt_long reads them (long options with "--name VALUE" or "--name=VALUE" and
+// unambiguous abbreviations, short options alone or in clusters, "--" ends the options,
 // options and files in any order). Every mistake is a UsageError.
 #pragma once
 
@@ -15,12 +16,21 @@ class UsageError : public Failure {
     using Failure::Failure;
 };
 
+// A file or folder of the command line that cannot be used (missing, in another folder,
+// unreadable): ends the command as a usage error does, but the command line itself was
+// right, so no pointer to --help follows.
+class FileArgumentError : public UsageError {
+  public:
+    using UsageError::UsageError;
+};
+
 enum class CliCommand { Help, Version, Test, Rename, Back, Protocol };
 
 struct CliRequest {
     CliCommand command = CliCommand::Help;
     TRenameOptions options;                 // test and rename
     bool fillGiven = false;                 // --fill was given; else the window's zeros per digit
+    bool skipGiven = false;                 // --skip was given; else the 4 of Load
     std::vector<std::string> files;         // paths as given (bytes)
     bool nulFromStdin = false;              // -0 / --null
     std::optional<std::string> allOfFolder; // --all FOLDER

@@ -11,6 +11,8 @@
 #include "cli/cli_texts.h"
 #include "cli/json_line.h"
 #include "cli/json_problems.h"
+#include "cli/rename_failure.h"
+#include "cli/terminal_names.h"
 #include "engine/chain_run.h"
 #include "engine/protocol_name.h"
 #include "engine/rename_run.h"
@@ -123,6 +125,61 @@ int NothingLoaded(const CliRequest& request) {
     return kExitFaultsOrNothing;
 }
 
+// "1 Datei", "2 Dateien".
+std::string FileCount(std::size_t files) {
+    return std::to_string(files) + std::string(files == 1 ? kOneFile : kFiles);
+}
+
+// The name list with every name as the terminal shows it.
+std::vector<std::string> TerminalRows(const std::vector<std::string>& rows) {
+    std::vector<std::string> shown;
+    shown.reserve(rows.size());
+    for (const std::string& row : rows) {
+        shown.push_back(TerminalName(row));
+    }
+    return shown;
+}
+
+// What follows "Name zu kurz" on the command line: the skip (and delete count) that ask
+// for the characters, and how to ask for fewer; the user may not have set the skip at all.
+std::string TooShortExplained(const CliRequest& request, const problem::NameTooShort& tooShort) {
+    const TRenameOptions& o = request.options;
+    std::string text(kTooShortStart);
+    text += request.skipGiven ? "" : kTooShortDefault;
+    text += kTooShortSkip;
+    text += std::to_string(StrToInt(o.SkipCount));
+    if (o.DeleteEnabled) {
+        text += kTooShortDelete;
+        text += std::to_string(StrToInt(o.DeleteCount));
+    }
+    text += o.DeleteEnabled ? kTooShortNeedsTwo : kTooShortNeedsOne;
+    text += std::to_string(tooShort.Needed);
+    text += kTooShortCharacters;
+    text += o.DeleteEnabled ? kTooShortOrDelete : "";
+    text += kTooShortEnd;
+    return text;
+}
+
+// The error window's lines, written again from the run's problems with the names as the
+// terminal shows them, and with the command line's own explanation of a name too short.
+std::vector<std::string> TerminalReport(const CliRequest& request, const TestRunResult& plan) {
+    if (plan.Problems.empty()) {
+        return {};
+    }
+    const std::vector<std::string> rows = TerminalRows(plan.Rows);
+    std::vector<std::string> lines;
+    for (const TestProblem& problem : plan.Problems) {
+        const std::size_t row = 2 * problem.File.value_or(0);
+        const std::string_view oldName =
+            problem.File && row < rows.size() ? std::string_view(rows[row]) : std::string_view();
+        AppendProblemLines(problem, oldName, rows, lines);
+        if (const auto* tooShort = std::get_if<problem::NameTooShort>(&problem.What)) {
+            lines.back() += TooShortExplained(request, *tooShort);
+        }
+    }
+    return lines;
+}
+
 // The test run's result as the window shows it: pairs, report lines or the good status,
 // and the hint field.
 void PrintPlan(const CliRequest& request, const TestRunResult& plan, int exitCode) {
@@ -163,12 +220,12 @@ void PrintPlan(const CliRequest& request, const TestRunResult& plan, int exitCod
     }
     std::string line;
     for (std::size_t i = 0; i < files; ++i) {
-        line.assign(OldName(plan, i));
+        line.assign(TerminalName(OldName(plan, i)));
         line += kPairArrow;
-        line += NewName(plan, i);
+        line += TerminalName(NewName(plan, i));
         PrintLine(line);
     }
-    for (const std::string& line : plan.ErrorLines) {
+    for (const std::string& line : TerminalReport(request, plan)) {
         PrintLine(line);
     }
     for (const std::string& line : plan.NoteLines) {
@@ -188,7 +245,7 @@ class RenameRecorder : public RenameRunObserver {
     // `protocol` is the run's block, or null when the run keeps no protocol.
     RenameRecorder(std::size_t files, RunBlock* protocol) : errors(files, 0), protocol_(protocol) {}
     void RenameError(std::size_t index, int error) override { errors[index] = error; }
-    bool StopRequested() override { return InterruptRequested(); }
+    bool StopRequested() override { return InterruptRequested() != 0; }
     int PassageAhead(const std::string& oldName, const std::string& passage,
                      const std::string& newName) override {
         return protocol_ != nullptr ? JoinPassage(*protocol_, oldName, passage, newName) : 0;
@@ -200,10 +257,20 @@ class RenameRecorder : public RenameRunObserver {
     RunBlock* protocol_;
 };
 
+// Why a file kept its name: the window's reason, or that the file system refuses the name.
+std::string FailureReason(const std::string& path, const std::string& newName, int error,
+                          std::string_view windowReason) {
+    if (!newName.empty() && NameRefused(error, EntryExists(SystemFileSystem(), Here(), path))) {
+        return std::string(kNameNotAllowed);
+    }
+    return std::string(windowReason);
+}
+
 // `takenBack`: a run with chains that was taken back whole; every file has its old name.
-void PrintRenames(const CliRequest& request, const TestRunResult& plan,
-                  const RenameRunResult& result, const RenameRecorder& recorder,
-                  const std::string& protocolPath, int exitCode, bool takenBack = false) {
+void PrintRenames(const CliRequest& request, const std::vector<std::string>& paths,
+                  const TestRunResult& plan, const RenameRunResult& result,
+                  const RenameRecorder& recorder, const std::string& protocolPath, int exitCode,
+                  bool takenBack = false) {
     const std::size_t files = plan.Rows.size() / 2;
     std::size_t renamed = 0;
     std::size_t unchanged = 0;
@@ -223,7 +290,13 @@ void PrintRenames(const CliRequest& request, const TestRunResult& plan,
                             : same      ? kJsonUnchanged
                             : takenBack ? kJsonTakenBack
                                         : kJsonRenamed);
-        failed ? line.Text("error", IoErrorText(recorder.errors[i])) : line.Null("error");
+        if (failed) {
+            const int error = recorder.errors[i];
+            line.Text("error",
+                      FailureReason(paths[i], NewName(plan, i), error, IoErrorText(error)));
+        } else {
+            line.Null("error");
+        }
         PrintLine(line.Done());
     }
     if (request.json) {
@@ -239,28 +312,39 @@ void PrintRenames(const CliRequest& request, const TestRunResult& plan,
         PrintLine(summary.Number("exit", exitCode).Done());
         return;
     }
-    for (const std::string& line : result.ErrorLines) {
-        PrintLine(line);
+    for (std::size_t i = 0; i < result.Handled && i < files; ++i) {
+        const int error = recorder.errors[i];
+        if (error != 0) {
+            const std::string& newName = NewName(plan, i);
+            const std::string windowReason =
+                newName.empty() ? std::string(kEmptyNewNameReason) : ReasonText(error);
+            PrintLine(RenameFailureLine(TerminalName(OldName(plan, i)), TerminalName(newName),
+                                        FailureReason(paths[i], newName, error, windowReason)));
+        }
     }
     std::string summary = std::to_string(renamed);
     summary += kRenamedSummary;
-    summary += std::to_string(files);
+    summary += FileCount(files);
     summary += kRenamedSummaryEnd;
     summary += kFailedSummary;
     summary += std::to_string(result.Failures);
     PrintLine(summary);
     if (result.Stopped) {
-        PrintLine(std::string(kStopped) + std::to_string(result.Handled));
+        std::string stopped(kStopped);
+        stopped += SignalName(InterruptRequested());
+        stopped += kStoppedEnd;
+        stopped += std::to_string(result.Handled);
+        PrintLine(stopped);
     }
     PrintLine(protocolPath.empty() ? std::string(kNoProtocolSummary)
-                                   : std::string(kProtocolSummary) + protocolPath);
+                                   : std::string(kProtocolSummary) + TerminalName(protocolPath));
 }
 
 // The protocol could not be written before the first rename: nothing was renamed.
 int ProtocolNotWritten(const Failure& failure, const std::string& protocolPath) {
     std::string text = failure.what();
     text += kProtocolNotWrittenStart;
-    text += protocolPath;
+    text += TerminalName(protocolPath);
     text += kProtocolNotWrittenEnd;
     PrintNote(TerminalText(text));
     return kExitProtocol;
@@ -295,7 +379,7 @@ int RunChainRename(const CliRequest& request, const Planned& planned) {
         PrintNote(std::string(kProtocolNotRewritten) + result.JournalFailure);
     }
     const int exitCode = result.Undone || result.Failures > 0 ? kExitSomeFailed : kExitDone;
-    PrintRenames(request, plan, result, recorder, protocolPath, exitCode,
+    PrintRenames(request, files, plan, result, recorder, protocolPath, exitCode,
                  result.Undone && !result.UndoIncomplete);
     return exitCode;
 }
@@ -327,13 +411,13 @@ int RunRename(const CliRequest& request) {
     }
 
     const std::vector<std::string>& files = planned.files.paths;
-    if (const auto refused = AskUnlessYes(request.yes, std::to_string(files.size()) +
-                                                           std::string(kRenameQuestionEnd))) {
+    if (const auto refused =
+            AskUnlessYes(request.yes, FileCount(files.size()) + std::string(kRenameQuestionEnd))) {
         return *refused;
     }
-    if (InterruptRequested()) {
-        PrintLine(kCancelled);
-        return kExitFaultsOrNothing;
+    if (const int signal = StopAfterCurrentFile(); signal != 0) {
+        PrintNote(StoppedBeforeChange(signal));
+        return kExitSomeFailed;
     }
 
     if (plan.Chains) {
@@ -368,6 +452,6 @@ int RunRename(const CliRequest& request) {
             PrintNote(std::string(kProtocolNotRewritten) + *failure);
         }
     }
-    PrintRenames(request, plan, result, recorder, protocolPath, exitCode);
+    PrintRenames(request, files, plan, result, recorder, protocolPath, exitCode);
     return exitCode;
 }

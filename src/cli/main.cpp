@@ -20,79 +20,106 @@ namespace {
 constexpr char kHelp[] =
     R"(Aufruf: morvelan-cli BEFEHL [OPTIONEN] [DATEI...]
 
-Benennt viele Dateien eines Ordners um wie der Dateinamen-Editor Selvokari: dieselben
-Regeln, dieselben Prüfungen, dasselbe Protokoll (Morvelan.KQ im Ordner der Dateien), das
-der Editor und morvelan-cli gleichermaßen zurückbenennen.
+Benennt viele Dateien eines Ordners um wie der Dateinamen-Editor Selvokari:
+dieselben Regeln, dieselben Prüfungen, dasselbe Protokoll (Morvelan.KQ im Ordner
+der Dateien), das der Editor und morvelan-cli gleichermaßen zurückbenennen.
 
 Befehle:
-  test [OPTIONEN] DATEI...     Probelauf: jedes Paar alt → neu, dann die Fehlerzeilen wie im
-                               Fehlerfenster des Editors, oder " Ohne Fehler  "
-  rename [OPTIONEN] DATEI...   erst TEST; bei Fehlern wird nichts umbenannt. Sonst eine
-                               Rückfrage, das Protokoll, dann die Umbenennungen
-  back [OPTIONEN] [ORDNER]     ZURÜCK-BENENNEN aus dem Protokoll des Ordners (Vorgabe: .),
-                               neuester Durchgang zuerst; danach wird das Protokoll
-                               beiseitegelegt (Copy_N_Morvelan.KQ + Datum)
-  protocol [ORDNER]            die Zeilen des Protokolls, wie die Protokollseite sie zeigt
+  test [OPTIONEN] DATEI...
+                          Probelauf: jedes Paar alt → neu, dann die
+                          Fehlerzeilen wie im Fehlerfenster des Editors, oder
+                          " Ohne Fehler  "
+  rename [OPTIONEN] DATEI...
+                          erst TEST; bei Fehlern wird nichts umbenannt. Sonst
+                          eine Rückfrage, das Protokoll, dann die Umbenennungen
+  back [OPTIONEN] [ORDNER]
+                          ZURÜCK-BENENNEN aus dem Protokoll des Ordners
+                          (Vorgabe: .), neuester Durchgang zuerst; danach wird
+                          das Protokoll beiseitegelegt (Copy_N_Morvelan.KQ +
+                          Datum)
+  protocol [ORDNER]       die Zeilen des Protokolls, wie die Protokollseite sie
+                          zeigt
 
-Dateien (test, rename) - alle aus einem Ordner; ein Ordner unter ihnen wird übersprungen:
-  DATEI...                     als Argumente
-  -0, --null                   NUL-getrennte Namen von der Standardeingabe (find -print0)
-  -a, --all ORDNER             alle Dateien des Ordners in der Reihenfolge des Ladedialogs
-                               (versteckte Namen mit Punkt am Anfang nicht)
+Dateien (test, rename), alle aus einem Ordner; Ordner unter ihnen übersprungen:
+  DATEI...                als Argumente
+  -0, --null              NUL-getrennte Namen von der Standardeingabe
+                          (find -print0; die Reihenfolge bleibt, wie sie kommt)
+  -a, --all ORDNER        alle Dateien des Ordners in der Reihenfolge des
+                          Ladedialogs; nicht: Namen mit Punkt am Anfang, das
+                          Protokoll Morvelan.KQ und seine Kopien
+                          Copy_*_Morvelan.KQ*
 
 Optionen wie im Editor (test, rename):
-  -s, --skip N                 Überspringen: Abstand der Stelle vom Namensende (Vorgabe 4,
-                               wie nach Load)
-  -l, --from-left              Überspringen von links zählen (CheckBox11)
-  -d, --delete N               N Zeichen an der Stelle löschen ("löschen")
-  -i, --insert TEXT            TEXT an der Stelle einfügen ("Zeichen ab Cursor")
-  -p, --prefix TEXT            TEXT vor den Namen schreiben ("Vor Dateiname schreiben")
-  -k, --keyword WORT           nur wenn WORT an der Stelle steht ("Nur wenn Schlüsselwort")
-      --keyword-any-case       das Schlüsselwort ohne Rücksicht auf Groß-/Kleinschreibung
-  -S, --search WORT            nur wenn der Name WORT enthält ("Nur wenn Suchwort")
-      --search-any-case        das Suchwort ohne Rücksicht auf Groß-/Kleinschreibung
-  -r, --replace TEXT           das Suchwort (das rechteste) durch TEXT ersetzen; braucht
-                               --search
-  -n, --number START           nummerieren ab START (nur Ziffern); schließt --delete,
-                               --insert, --keyword und --replace aus
-  -f, --fill MUSTER            Füllmuster der Nummer (höchstens 25 Zeichen; Vorgabe: eine
-                               0 je Stelle der Dateianzahl, wie im Editor)
-      --no-protocol            (rename) kein Protokoll schreiben wie der Menüpunkt
-                               "Rename-Protokoll"; dann lässt sich nichts zurückbenennen
-      --chains                 Namen tauschen und verketten erlauben: Ketten und
-                               Ringtausche (über einen Zwischennamen); schlägt eine
-                               Umbenennung fehl, wird der ganze Durchgang zurückgenommen
+  -s, --skip N            Überspringen: Abstand der Stelle vom Namensende
+                          (Vorgabe 4, wie nach Load)
+  -l, --from-left         Überspringen von links zählen
+  -d, --delete N          N Zeichen an der Stelle löschen ("löschen")
+  -i, --insert TEXT       TEXT an der Stelle einfügen ("Zeichen ab Cursor")
+  -p, --prefix TEXT       TEXT vor den Namen schreiben
+                          ("Vor Dateiname schreiben")
+  -k, --keyword WORT      nur wenn WORT an der Stelle steht
+                          ("Nur wenn Schlüsselwort")
+      --keyword-any-case  das Schlüsselwort ohne Rücksicht auf
+                          Groß-/Kleinschreibung
+  -S, --search WORT       nur wenn der Name WORT enthält ("Nur wenn Suchwort")
+      --search-any-case   das Suchwort ohne Rücksicht auf Groß-/Kleinschreibung
+  -r, --replace TEXT      das Suchwort (das rechteste) durch TEXT ersetzen;
+                          braucht --search
+  -n, --number START      nummerieren ab START (nur Ziffern); schließt --delete,
+                          --insert, --keyword und --replace aus
+  -f, --fill MUSTER       Füllmuster der Nummer (höchstens 25 Zeichen; Vorgabe:
+                          eine 0 je Stelle der Dateianzahl, wie im Editor)
+      --no-protocol       (rename) kein Protokoll schreiben wie der Menüpunkt
+                          "Rename-Protokoll"; dann lässt sich nichts
+                          zurückbenennen
+      --chains            Namen tauschen und verketten erlauben: Ketten und
+                          Ringtausche (über einen Zwischennamen); schlägt eine
+                          Umbenennung fehl, wird der ganze Durchgang
+                          zurückgenommen
 
 Weitere Optionen:
-  -y, --yes                    (rename, back) ohne Rückfrage; ohne Terminal und ohne --yes
-                               wird nichts geändert
-  -j, --json                   (test, rename, back) ein JSON-Objekt je Zeile und Datei
-                               ("old", "new", "status", "error"; im Probelauf auch
-                               "problems": die Fehler der Datei mit Art und Werten, siehe
-                               man morvelan-cli), zuletzt eine Zusammenfassung
-                               ("summary": true). Namen, die kein gültiges UTF-8
-                               sind, stehen verlustfrei darin: jedes solche Byte als
-                               \udcXX (U+DC80 + Byte, wie Pythons surrogateescape)
-      --dry-run                (back) nur zeigen, welche Paare zurückbenannt würden und
-                               welche nicht, und warum; nichts wird angefasst
-      --last                   (back) nur den neuesten Durchgang zurückbenennen; das
-                               Protokoll behält die älteren (und nicht Zurückbenanntes)
-  -h, --help                   diese Hilfe
-  -V, --version                die Version
-  --                           Ende der Optionen (für Dateinamen mit "-" am Anfang)
+  -y, --yes               (rename, back) ohne Rückfrage; ohne Terminal und ohne
+                          --yes wird nichts geändert
+  -j, --json              (test, rename, back) ein JSON-Objekt je Zeile und
+                          Datei ("old", "new", "status", "error"; im Probelauf
+                          auch "problems": die Fehler der Datei mit Art und
+                          Werten, siehe man morvelan-cli), zuletzt eine
+                          Zusammenfassung ("summary": true). Namen, die kein
+                          gültiges UTF-8 sind, stehen verlustfrei darin: jedes
+                          solche Byte als \udcXX (U+DC80 + Byte, wie Pythons
+                          surrogateescape)
+      --dry-run           (back) nur zeigen, welche Paare zurückbenannt würden
+                          und welche nicht, und warum; nichts wird angefasst
+      --last              (back) nur den neuesten Durchgang zurückbenennen; das
+                          Protokoll behält die älteren (und nicht
+                          Zurückbenanntes)
+  -h, --help              diese Hilfe
+  -V, --version           die Version
+  --                      Ende der Optionen (für Dateinamen mit "-" am Anfang)
 
-Strg+C hält nach der laufenden Datei an; das Protokoll bleibt stimmig, ein weiteres back
-benennt alles zurück.
+Lange Optionen lassen sich abkürzen, solange eindeutig (--pre für --prefix);
+kurze lassen sich zusammenfassen (-yj), ihr Wert darf folgen (-s3).
+
+Namen mit Steuerzeichen, Bidi-Steuerzeichen, Bytes, die kein UTF-8 sind,
+Anführungszeichen oder " → " stehen in der Textausgabe in Anführungszeichen wie
+bei ls: 'a'$'\n''b' (so liest die Shell sie wieder); verlustfrei für Skripte
+ist --json.
+
+Strg+C oder SIGTERM beendet rename und back vor der Rückfrage sofort, ohne
+etwas zu ändern; danach hält es nach der laufenden Datei an. Das Protokoll
+bleibt stimmig, ein weiteres back benennt alles zurück.
 
 Rückgabewerte:
   0  erledigt
-  1  TEST hat Fehler gefunden, oder es gab nichts zu tun (oder die Rückfrage wurde verneint)
-  2  Aufruffehler (unbekannte Option, fehlender Wert, Optionen, die sich ausschließen,
-     Dateien aus mehreren Ordnern, keine Rückfrage möglich)
+  1  TEST hat Fehler gefunden, oder es gab nichts zu tun (oder die Rückfrage
+     wurde verneint)
+  2  Aufruffehler (unbekannte Option, fehlender Wert, Optionen, die sich
+     ausschließen, Dateien aus mehreren Ordnern, keine Rückfrage möglich)
   3  einige Umbenennungen sind fehlgeschlagen, oder der Lauf wurde angehalten
-  4  das Protokoll konnte nicht geschrieben werden (rename: nichts wurde umbenannt)
-  5  die Ausgabe konnte nicht geschrieben werden (Umbenanntes bleibt umbenannt und im
-     Protokoll)
+  4  das Protokoll konnte nicht geschrieben werden (rename: nichts wurde
+     umbenannt)
+  5  die Ausgabe konnte nicht geschrieben werden (Umbenanntes bleibt umbenannt
+     und im Protokoll)
 
 Beispiel: morvelan-cli test --prefix 2026_ *.jpg
 )";
@@ -127,6 +154,9 @@ int Run(const std::vector<std::string>& args) {
         case CliCommand::Protocol:
             return RunProtocol(request);
         }
+    } catch (const FileArgumentError& error) {
+        PrintNote(error.what());
+        return kExitUsage;
     } catch (const UsageError& error) {
         PrintNote(std::string(error.what()) + kUsageHint);
         return kExitUsage;

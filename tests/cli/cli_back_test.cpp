@@ -31,6 +31,10 @@ void Move(const TempDir& dir, const std::string& from, const std::string& to) {
     ASSERT_EQ(RenameNoReplace(SystemFileSystem(), Here(), dir / from, dir / to), 0) << from;
 }
 
+// Said once, whatever the number of runs, instead of a failure for each heading pair.
+const std::string kHeadingsPassed = "Hinweis: die Überschriftzeilen der Durchgänge sind keine "
+                                    "Dateinamen und bleiben, wie sie sind.";
+
 TEST(CliBack, DryRunListsExactlyThePairsThatWouldFailAndTouchesNothing) {
     TempDir dir;
     const Names names = {"a.txt", "b.txt", "c.txt", "d.txt"};
@@ -46,13 +50,11 @@ TEST(CliBack, DryRunListsExactlyThePairsThatWouldFailAndTouchesNothing) {
 
     const CliResult result = RunCli({"back", "--dry-run", dir.Path()});
 
-    EXPECT_EQ(result.OutLines(),
-              (Names{"n_d.txt → d.txt  wird zurückbenannt",
-                     "n_c.txt → c.txt  FEHLER: Name schon vergeben",
-                     "n_b.txt → b.txt  FEHLER: Datei nicht gefunden",
-                     "n_a.txt → a.txt  wird zurückbenannt",
-                     lines[1] + " → " + lines[0] + "  FEHLER: Überschrift des Protokolls",
-                     "Paare, die zurückbenannt würden: 2, nicht: 2"}));
+    EXPECT_EQ(result.OutLines(), (Names{"n_d.txt → d.txt  wird zurückbenannt",
+                                        "n_c.txt → c.txt  FEHLER: Name schon vergeben",
+                                        "n_b.txt → b.txt  FEHLER: Datei nicht gefunden",
+                                        "n_a.txt → a.txt  wird zurückbenannt", kHeadingsPassed,
+                                        "Paare, die zurückbenannt würden: 2, nicht: 2"}));
     EXPECT_EQ(result.exitCode, 3);
     EXPECT_EQ(dir.Names(), before);
     EXPECT_EQ(dir.Read(ProtocolFileName), protocol);
@@ -141,6 +143,11 @@ TEST(CliBack, DryRunFollowsTheWalkThroughSeveralRuns) {
     EXPECT_EQ(lines[4],
               R"({"summary":true,"restored":2,"failed":0,"notReached":0,"messages":[],"exit":0})");
     EXPECT_EQ(result.exitCode, 0);
+    // In text the heading pairs of both runs are one note.
+    EXPECT_EQ(
+        RunCli({"back", "--dry-run", dir.Path()}).OutLines(),
+        (Names{"z_y_x.txt → y_x.txt  wird zurückbenannt", "y_x.txt → x.txt  wird zurückbenannt",
+               kHeadingsPassed, "Paare, die zurückbenannt würden: 2, nicht: 0"}));
 }
 
 TEST(CliBack, LastUndoesTheNewestRunOnlyAndKeepsWhatFailedForLater) {

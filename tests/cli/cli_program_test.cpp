@@ -1,5 +1,6 @@
 // The program file and its documentation: it needs no window system, its manual page reads
-// without a warning, and --help names every option and exit code scripts rely on.
+// without a warning, and --help names every option and exit code scripts rely on and fits a
+// terminal.
 #include <array>
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -75,9 +76,20 @@ TEST(CliProgram, HelpNamesEveryOptionAndExitCode) {
                              "  1  TEST",
                              "  2  Aufruffehler",
                              "  3  einige",
-                             "  4  das Protokoll"}) {
+                             "  4  das Protokoll",
+                             "  5  die Ausgabe",
+                             "Copy_*_Morvelan.KQ*"}) {
         EXPECT_NE(help.out.find(text), std::string::npos) << text;
     }
+    // It fits a terminal of 80 columns and speaks of options, not of the window's controls.
+    for (const std::string& line : help.OutLines()) {
+        std::size_t columns = 0;
+        for (const char byte : line) {
+            columns += (static_cast<unsigned char>(byte) & 0xC0) != 0x80 ? 1 : 0;
+        }
+        EXPECT_LE(columns, 80u) << line;
+    }
+    EXPECT_EQ(help.out.find("CheckBox"), std::string::npos);
     EXPECT_EQ(RunCli({"rename", "--help", "--bogus-after-help"}).exitCode, 2);
     EXPECT_EQ(RunCli({"back", "-h"}).out, help.out);
 }

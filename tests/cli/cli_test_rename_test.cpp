@@ -60,9 +60,26 @@ TEST(CliTest, ShowsTheWindowsNewNamesAndReportLines) {
          {"XFoto.jpg"},
          {"--skip", "4", "--prefix", "X", "--search", "oto"},
          {Pair("ot", "ot"), Pair("Foto.jpg", "XFoto.jpg"), Pair("Moto.png", "XMoto.png"),
-          Pair("foto.jpg", "Xfoto.jpg"), "ot", "  Name zu kurz ", "ot",
+          Pair("foto.jpg", "Xfoto.jpg"), "ot",
+          "  Name zu kurz (--skip 4 braucht 4 Zeichen; ein anderes --skip N ändert das)", "ot",
           " Suchwort länger als Dateiname ", "XFoto.jpg", kExists, "Xfoto.jpg >>  7  <-->  3",
           "  Mehrfach nach umbenennen ", "XFoto.jpg >>  3  <-->  7", "  Mehrfach nach umbenennen "},
+         1},
+        {"name too short for the skip the user never set",
+         {"ab"},
+         {},
+         {"--prefix", "2026_"},
+         {Pair("ab", "2026_ab"), "ab",
+          "  Name zu kurz (die Vorgabe --skip 4 braucht 4 Zeichen; ein anderes --skip N ändert "
+          "das)"},
+         1},
+        {"name too short for skip and delete",
+         {"abc"},
+         {},
+         {"-s1", "-d", "3"},
+         {Pair("abc", "abc"), "abc",
+          "  Name zu kurz (--skip 1 und --delete 3 brauchen 4 Zeichen; ein anderes --skip N oder "
+          "--delete N ändert das)"},
          1},
         {"numbering, empty start number",
          {"001.jpg", "Morvelan.KQ", "morvelan.kq", "b.jpg"},
@@ -90,17 +107,17 @@ TEST(CliTest, ShowsTheWindowsNewNamesAndReportLines) {
          {"-p", "X"},
          {Pair("Foto 12:30.jpg", "XFoto 12:30.jpg"), kNoFaults},
          0},
-        {"not UTF-8, unchanged byte for byte",
+        {"not UTF-8, unchanged, each odd byte shown in octal",
          {"caf\xE9:\\\xFF.txt"},
          {},
          {},
-         {Pair("caf\xE9:\\\xFF.txt", "caf\xE9:\\\xFF.txt"), kNoFaults},
+         {Pair("'caf'$'\\351'':\\'$'\\377''.txt'", "'caf'$'\\351'':\\'$'\\377''.txt'"), kNoFaults},
          0},
-        {"line break in the old name",
+        {"line break in the old name, shown escaped",
          {"zwei\nZeilen.jpg"},
          {},
          {"--prefix", "X"},
-         {Pair("zwei\nZeilen.jpg", "Xzwei\nZeilen.jpg"), "zwei\nZeilen.jpg",
+         {Pair("'zwei'$'\\n''Zeilen.jpg'", "'Xzwei'$'\\n''Zeilen.jpg'"), "'zwei'$'\\n''Zeilen.jpg'",
           "  Zeilenumbruch im Namen "},
          1},
     };
@@ -137,12 +154,22 @@ TEST(CliTest, UsageErrorsChangeNothing) {
         {{}, "kein Befehl angegeben"},
         {{"frobnicate"}, "unbekannter Befehl (test, rename, back oder protocol): frobnicate"},
         {{"test", "--bogus", "a.txt"}, "unbekannte Option: --bogus"},
+        {{"test", "-lx", "a.txt"}, "unbekannte Option: -x"},
+        {{"test", "--s", "3", "a.txt"},
+         "mehrdeutige Option: --s (--skip, --search, --search-any-case)"},
+        {{"test", "--key=x", "a.txt"}, "mehrdeutige Option: --key (--keyword, --keyword-any-case)"},
+        {{"test", "--dry", "a.txt"}, "diese Option gilt nicht für den Befehl: --dry-run"},
+        {{"test", "-yj", "a.txt"}, "diese Option gilt nicht für den Befehl: -y"},
         {{"test", "a.txt", "--skip"}, "dieser Option fehlt ihr Wert: --skip"},
         {{"test", "--from-left=1", "a.txt"}, "diese Option nimmt keinen Wert: --from-left"},
         {{"test", "--dry-run", "a.txt"}, "diese Option gilt nicht für den Befehl: --dry-run"},
-        {{"test", "--skip", "4x", "a.txt"}, "'4x' ist kein gültiger Integerwert"},
-        {{"test", "--number", "2147483648", "a.txt"}, "'2147483648' ist kein gültiger Integerwert"},
-        {{"test", "--number", "1a", "a.txt"}, "'1a' ist kein gültiger Integerwert"},
+        {{"test", "--skip", "4x", "a.txt"},
+         "--skip: „4x“ ist keine ganze Zahl (-2147483648 bis 2147483647)"},
+        {{"test", "-d", "", "a.txt"}, "-d: „“ ist keine ganze Zahl"},
+        {{"test", "--number", "2147483648", "a.txt"},
+         "--number: „2147483648“ ist keine Startnummer (nur Ziffern, 0 bis 2147483647)"},
+        {{"test", "--number", "1a", "a.txt"}, "--number: „1a“ ist keine Startnummer"},
+        {{"test", "-n", "-1", "a.txt"}, "-n: „-1“ ist keine Startnummer"},
         {{"test", "--replace", "x", "a.txt"}, "--replace braucht --search"},
         {{"test", "--number", "1", "--delete", "2", "a.txt"}, "--number und --delete"},
         {{"test", "-n1", "-i", "x", "a.txt"}, "--number und --insert"},
@@ -174,6 +201,66 @@ TEST(CliTest, UsageErrorsChangeNothing) {
     }
 }
 
+// Options as getopt_long reads them: every spelling below means what the first one means.
+TEST(CliTest, ReadsOptionsAsGetoptLongDoes) {
+    const Names spellings[] = {
+        {"test", "--insert", "X", "--from-left", "--skip", "1", "--", "-a.txt", "b.txt"},
+        {"test", "--insert=X", "--from-left", "--skip=1", "--", "-a.txt", "b.txt"},
+        {"test", "--ins", "X", "--fr", "--ski=1", "--", "-a.txt", "b.txt"},
+        {"test", "-iX", "-ls1", "--", "-a.txt", "b.txt"},
+        {"test", "-li", "X", "-s", "1", "--", "-a.txt", "b.txt"},
+        {"-ls1", "test", "-iX", "./-a.txt", "b.txt"},
+        {"test", "./-a.txt", "-i", "X", "b.txt", "-ls", "1"},
+        {"--", "test", "-a.txt", "b.txt", "--", "-i", "X"},
+    };
+    TempDir dir;
+    dir.Touch("-a.txt");
+    dir.Touch("b.txt");
+    dir.Touch("--");
+    const CliResult first = RunCli(spellings[0], dir.Path());
+    EXPECT_EQ(first.out, Joined({Pair("-a.txt", "-Xa.txt"), Pair("b.txt", "bX.txt"), kNoFaults,
+                                 kExtensionHint}));
+    for (const Names& args : spellings) {
+        std::string said;
+        for (const std::string& arg : args) {
+            said += arg + " ";
+        }
+        SCOPED_TRACE(said);
+        const CliResult result = RunCli(args, dir.Path());
+        if (args.front() == "--") {
+            // After "--" every word is a file: "--" and "-i" too.
+            EXPECT_EQ(result.exitCode, 2);
+            EXPECT_EQ(result.err, "morvelan-cli: Datei nicht gefunden: -i\n");
+            continue;
+        }
+        EXPECT_EQ(result.out, first.out);
+        EXPECT_EQ(result.err, "");
+        EXPECT_EQ(result.exitCode, 0);
+    }
+}
+
+// The pointer to --help follows a mistake in the command line, once; a file that cannot be
+// used is no such mistake.
+TEST(CliTest, PointsToHelpOnlyAfterAMistakeInTheCommandLine) {
+    const struct {
+        Names args;
+        std::string err;
+    } cases[] = {
+        {{},
+         "morvelan-cli: kein Befehl angegeben (test, rename, back oder protocol) (mehr mit "
+         "--help)\n"},
+        {{"test", "-q"}, "morvelan-cli: unbekannte Option: -q (mehr mit --help)\n"},
+        {{"test", "fehlt.txt"}, "morvelan-cli: Datei nicht gefunden: fehlt.txt\n"},
+        {{"back", "fehlt"}, "morvelan-cli: Ordner nicht lesbar: fehlt\n"},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        const CliResult result = RunCli(c.args, dir.Path());
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.exitCode, 2);
+    }
+}
+
 TEST(CliTest, TakesFilesFromArgumentsStandardInputOrAWholeFolder) {
     struct Case {
         const char* label;
@@ -193,15 +280,17 @@ TEST(CliTest, TakesFilesFromArgumentsStandardInputOrAWholeFolder) {
          std::string("c.TXT\0./b.txt\0", 14),
          {"c.TXT", "b.txt"},
          ""},
-        {"every file of the folder, as the dialog lists them",
+        {"every file of the folder, as the dialog lists them, but the protocol and its copies",
          {"--all", "."},
          "",
-         {"A.txt", "b.txt", "c.TXT", "x\xFF.dat"},
+         {"A.txt", "b.txt", "c.TXT", "Copy_Morvelan.KQ", "morvelan.kq", "x\xFF.dat"},
          ""},
     };
     for (const Case& c : cases) {
         TempDir dir;
-        for (const char* name : {"b.txt", "A.txt", "c.TXT", ".versteckt", "x\xFF.dat"}) {
+        for (const char* name : {"b.txt", "A.txt", "c.TXT", ".versteckt", "x\xFF.dat",
+                                 "Morvelan.KQ", "Copy_0_Morvelan.KQ18.12.2026",
+                                 "Copy_12_Morvelan.KQ", "Copy_Morvelan.KQ", "morvelan.kq"}) {
             dir.Touch(name);
         }
         dir.MakeFolder("sub");
@@ -210,7 +299,9 @@ TEST(CliTest, TakesFilesFromArgumentsStandardInputOrAWholeFolder) {
         const CliResult result = RunCli(args, dir.Path(), c.input);
         Names expected;
         for (const std::string& name : c.loaded) {
-            expected.push_back(Pair(name, "N" + name));
+            // The one name that is no UTF-8 shows its odd byte in octal.
+            expected.push_back(name == "x\xFF.dat" ? Pair("'x'$'\\377''.dat'", "'Nx'$'\\377''.dat'")
+                                                   : Pair(name, "N" + name));
         }
         expected.push_back(kNoFaults);
         EXPECT_EQ(result.out, Joined(expected)) << c.label;

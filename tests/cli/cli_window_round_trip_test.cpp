@@ -107,7 +107,8 @@ TEST_F(CliWindowRoundTrip, LineBreakInANameStopsTheCliRunBeforeAnything) {
     Create(names);
     const CliResult run = RenameWithCli(names, "neu_");
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.out.find("zwei\nZeilen.txt\n  Zeilenumbruch im Namen \n"), std::string::npos)
+    EXPECT_NE(run.out.find("\n'zwei'$'\\n''Zeilen.txt'\n  Zeilenumbruch im Namen \n"),
+              std::string::npos)
         << run.out;
     ExpectOriginals(names, {});
 }
