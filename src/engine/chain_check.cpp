@@ -73,10 +73,15 @@ void ChainCheck::Finish(TestRunResult& result, long pid, long nameMax,
             }
         }
     }
+    // A file loaded from another folder moves into this one even under its own name.
+    const auto moving = [&](std::size_t i) {
+        const std::string_view bare = BareNameView(files_[i]);
+        return newName(i) != bare || !IsFolderPlusName(files_[i], folder_.Path(), bare);
+    };
     std::vector<ChainFile> chain(n);
     for (std::size_t i = 0; i < n; ++i) {
         stuck[i] = stuck[i] || result.Excluded[i] || newName(i).empty();
-        chain[i].Moves = !stuck[i] && newName(i) != BareNameView(files_[i]);
+        chain[i].Moves = !stuck[i] && moving(i);
         if (holders_[i] != i) {
             chain[i].Holder = holders_[i];
         }
@@ -116,12 +121,11 @@ void ChainCheck::Finish(TestRunResult& result, long pid, long nameMax,
     ChainRun run;
     run.TemporaryNames = std::move(temporary);
     for (std::size_t i = 0; i < n; ++i) {
-        const bool moving = newName(i) != BareNameView(files_[i]);
         if (holders_[i] && !order.Waits[i]) {
             // Its name is held and will not be given up: as without chains.
             addProblem(i, Found::NameExists);
         }
-        if (moving && !(chain[i].Moves && !order.Blocked[i])) {
+        if (moving(i) && !(chain[i].Moves && !order.Blocked[i])) {
             result.Excluded[i] = true;
         }
     }

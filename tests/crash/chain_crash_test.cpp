@@ -29,13 +29,13 @@
 #include "cli/cli_process.h"
 #include "support/temp_dir.h"
 #include "support/test_mount.h"
+#include "traced_run.h"
 
 namespace {
 
-using Args = std::vector<std::string>;
+using namespace traced;
 using Files = std::map<std::string, std::string>; // name -> content
 
-const Args kNameCalls = {"rename", "renameat", "renameat2", "link", "linkat", "unlink", "unlinkat"};
 constexpr const char* kTemporaryStart = "Morvelan-Ringtausch-";
 
 // A plan: files named by numbers ("07.dat"), some of them loaded in some order and numbered
@@ -106,76 +106,6 @@ Plan RandomPlan(std::mt19937& random, int maxFiles) {
     return plan;
 }
 
-std::string Joined(const Args& args, const char* separator) {
-    std::string text;
-    for (const std::string& arg : args) {
-        text += (text.empty() ? "" : separator) + arg;
-    }
-    return text;
-}
-
-std::string ContentOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// strace with `straceArgs`, then morvelan-cli with `cliArgs` under it, in `folder`, without
-// a terminal, output to `log`. The wait status, or -1 when strace cannot be started.
-int RunTraced(const Args& straceArgs, const Args& cliArgs, const std::string& folder,
-              const std::string& log) {
-    Args args = {"strace"};
-    args.insert(args.end(), straceArgs.begin(), straceArgs.end());
-    args.push_back("--");
-    args.push_back(MORVELAN_CLI);
-    args.insert(args.end(), cliArgs.begin(), cliArgs.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, "strace", &actions, &attributes, argv.data(), environ);
-    ::posix_spawnattr_destroy(&attributes);
-    ::posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return -1;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
-
-// How often each call of kNameCalls occurs in a trace written with -f -o.
-std::map<std::string, int> CallCounts(const std::string& trace) {
-    std::map<std::string, int> counts;
-    std::istringstream lines(ContentOf(trace));
-    for (std::string line; std::getline(lines, line);) {
-        const std::size_t start = line.find_first_not_of("0123456789 ");
-        const std::size_t open = line.find('(', start);
-        if (start == std::string::npos || open == std::string::npos) {
-            continue;
-        }
-        const std::string call = line.substr(start, open - start);
-        if (std::find(kNameCalls.begin(), kNameCalls.end(), call) != kNameCalls.end()) {
-            ++counts[call];
-        }
-    }
-    return counts;
-}
-
 bool IsProtocolFile(const std::string& name) {
     return name == "Morvelan.KQ" ||
            (name.starts_with("Copy_") && name.find("_Morvelan.KQ") != std::string::npos);
@@ -236,8 +166,8 @@ std::vector<int> Sampled(int count) {
 class ChainCrash : public ::testing::TestWithParam<MountKind> {
   protected:
     void SetUp() override {
-        if (const int status =
-                RunTraced({"-qq", "-o", "/dev/null"}, {"--version"}, logs_.Path(), logs_ / "probe");
+        if (const int status = RunTraced({"-qq", "-o", "/dev/null"}, MORVELAN_CLI, {"--version"},
+                                         logs_.Path(), logs_ / "probe");
             status != 0) {
             GTEST_SKIP() << (status < 0
                                  ? "strace is not installed"
@@ -281,7 +211,7 @@ TEST_P(ChainCrash, AfterAKillAtAnyCallTheWayBackRestoresEveryNameAndLeavesNoTemp
             const std::string trace = logs_ / "trace";
             const int status =
                 RunTraced({"-f", "-qq", "-o", trace, "-e", "trace=?" + Joined(kNameCalls, ",?")},
-                          args, folder->Path(), logs_ / "log");
+                          MORVELAN_CLI, args, folder->Path(), logs_ / "log");
             ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
                 << where << "the untouched run: " << ContentOf(logs_ / "log");
             ASSERT_EQ(Differences(*folder, plan.Renamed()), "") << where << "the untouched run";
@@ -296,8 +226,8 @@ TEST_P(ChainCrash, AfterAKillAtAnyCallTheWayBackRestoresEveryNameAndLeavesNoTemp
                 const int status =
                     RunTraced({"-f", "-qq", "-o", "/dev/null", "-e", "trace=" + call, "-e",
                                "inject=" + call + ":signal=KILL:when=" + std::to_string(k)},
-                              args, folder->Path(), logs_ / "log");
-                if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL) {
+                              MORVELAN_CLI, args, folder->Path(), logs_ / "log");
+                if (!KilledBySigkill(status)) {
                     failures.push_back(at + "not killed: " + ContentOf(logs_ / "log"));
                     continue;
                 }
@@ -385,7 +315,8 @@ TEST(ChainCli, TheNumberedShiftAndAThreeCycleRenameAndComeBack) {
 // rename-back block, and a rename back afterwards changes nothing.
 TEST(ChainCli, AFailedRenameTakesTheRunBackAndLeavesARenameBackBlockInItsPlace) {
     TempDir logs;
-    if (RunTraced({"-qq", "-o", "/dev/null"}, {"--version"}, logs.Path(), logs / "probe") != 0) {
+    if (RunTraced({"-qq", "-o", "/dev/null"}, MORVELAN_CLI, {"--version"}, logs.Path(),
+                  logs / "probe") != 0) {
         GTEST_SKIP() << "strace cannot run here";
     }
     // A swap (02 ↔ 01), a chain (08 → 04 → 03) and a three-cycle (06 → 05, 07 → 06, 05 → 07):
@@ -405,7 +336,7 @@ TEST(ChainCli, AFailedRenameTakesTheRunBackAndLeavesARenameBackBlockInItsPlace) 
         }
         const int status = RunTraced({"-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat2", "-e",
                                       "inject=renameat2:error=EACCES:when=" + std::to_string(k)},
-                                     args, folder.Path(), logs / "log");
+                                     MORVELAN_CLI, args, folder.Path(), logs / "log");
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 3) << ContentOf(logs / "log");
         EXPECT_EQ(Differences(folder, plan.first), "") << ContentOf(logs / "log");

@@ -99,12 +99,13 @@ struct Ran {
     ChainRunResult result;
 };
 
-// Numbers the files from 1 in load order (keeping ".txt") and runs the result.
+// Numbers the files from `start` in load order (keeping ".txt") and runs the result.
 Ran NumberAndRun(Folder& folder, const std::vector<std::string>& names, FolderFileSystem& fs,
-                 ChainJournal& journal) {
+                 ChainJournal& journal, const char32_t* start = U"1") {
     TRenameOptions options;
     options.NumberingEnabled = true;
     options.FillPattern = U"";
+    options.StartNumber = start;
     options.SkipCount = U"4";
     options.ChainsEnabled = true;
     std::vector<std::string> files;
@@ -164,27 +165,8 @@ TEST(ChainRun, WithoutCyclesEverythingIsRecordedAtOnce) {
     Folder folder(shift);
     FolderFileSystem fs(folder.dir.Path());
     RecordingJournal journal;
-    TRenameOptions options;
     // Numbered from 2: each takes the next one's name.
-    const std::vector<std::string> names = shift;
-    TestRunObserver quiet;
-    options.NumberingEnabled = true;
-    options.FillPattern = U"";
-    options.StartNumber = U"2";
-    options.SkipCount = U"4";
-    options.ChainsEnabled = true;
-    std::vector<std::string> files;
-    std::vector<std::string> rows;
-    for (const std::string& name : names) {
-        files.push_back(folder.dir / name);
-        rows.push_back(name);
-        rows.emplace_back();
-    }
-    const TestRunResult plan = PlanTestRun(options, files, rows, U"3", fs, quiet);
-    RecordingPacer pacer;
-    RenameRunObserver observer;
-    ExecuteChainRenames(files, plan.Rows, plan.Excluded, *plan.Chains, fs, pacer, observer,
-                        journal);
+    NumberAndRun(folder, shift, fs, journal, U"2");
     EXPECT_EQ(folder.Now(), (Names{{"2.txt", folder.before["1.txt"]},
                                    {"3.txt", folder.before["2.txt"]},
                                    {"4.txt", folder.before["3.txt"]}}));
