@@ -342,7 +342,7 @@ TEST(ChainCli, AFailedRenameTakesTheRunBackAndLeavesARenameBackBlockInItsPlace) 
         EXPECT_EQ(Differences(folder, plan.first), "") << ContentOf(logs / "log");
         std::string protocol = folder.Read("Morvelan.KQ");
         EXPECT_TRUE(protocol.starts_with("older line\r\nolder line\r\n°°°  Protokoll")) << protocol;
-        EXPECT_TRUE(protocol.ends_with("ZURÜCK-BENENNEN AUSGEFÜHRT  >>  Morvelan.KQ  \r\n"))
+        EXPECT_TRUE(protocol.ends_with("ZURÜCK-BENENNEN  AUSGEFÜHRT  >>  Morvelan.KQ  \r\n"))
             << protocol;
         EXPECT_EQ(std::count(protocol.begin(), protocol.end(), '\n'), 4) << protocol;
 

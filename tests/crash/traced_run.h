@@ -25,7 +25,7 @@ using Args = std::vector<std::string>;
 // Every call that can give a file a name or take one away. The ones a run does not make on
 // a mount are found by one traced run and cost nothing more.
 inline const std::vector<std::string> kNameCalls = {"rename", "renameat", "renameat2", "link",
-                                             "linkat", "unlink",   "unlinkat"};
+                                                    "linkat", "unlink",   "unlinkat"};
 
 inline std::string Joined(const Args& args, const char* separator) {
     std::string text;
@@ -46,7 +46,7 @@ inline std::string ContentOf(const std::string& path) {
 // without a terminal; both write to the file `log`. Returns the wait status, or -1 when
 // strace cannot be started.
 inline int RunTraced(const Args& straceArgs, const std::string& program, const Args& programArgs,
-              const std::string& folder, const std::string& log) {
+                     const std::string& folder, const std::string& log) {
     Args args = {"strace"};
     args.insert(args.end(), straceArgs.begin(), straceArgs.end());
     args.push_back("--");

@@ -52,6 +52,8 @@ void TForm1::ApplyStoredListLook() {
     const std::string path = SettingsPath();
     RemoveLeftoverTemporaries(path);
     const ProfileText settings = ReadProfileFile(path).value_or(ProfileText{});
+    // "Namen tauschen erlauben" is kept in the same file.
+    NamenTauschen1->setChecked(ProfileInteger(settings, kOptionsSection, kKeyChains, 0) == 1);
     // Each value is applied in turn; the style stays as designed.
     for (const auto& entry : lists) {
         QFont font = entry.list->font();
@@ -126,11 +128,6 @@ void TForm1::Button10Click() {
     SetFieldBackground(protocolPage ? ListBox2 : ListBox1, *colour);
     WriteSetting(protocolPage ? kProtocolColourWriteSection : kNameListSection, kKeyColorBox,
                  std::to_string(NumberFromColour(*colour)));
-}
-
-void TForm1::ApplyStoredChainsChoice() {
-    NamenTauschen1->setChecked(ReadProfileInteger(SettingsPath(), kOptionsSection, kKeyChains, 0) ==
-                               1);
 }
 
 void TForm1::NamenTauschen1Click() {

@@ -41,7 +41,6 @@ void TForm1::FormCreate() {
     // look and does not stop the start.
     try {
         ApplyStoredListLook();
-        ApplyStoredChainsChoice();
         ListBox1->SetHorizontalExtent(kNameListExtentPx);
         ListBox3->SetHorizontalExtent(kErrorWindowExtentPx);
     } catch (...) {

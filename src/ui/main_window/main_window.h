@@ -260,11 +260,9 @@ class TForm1 : public QMainWindow {
     // Runs a handler for an event of a control: tells the probe, then runs it guarded.
     template <class F> void Dispatch(std::string_view handler, F&& body);
 
-    // Reads the settings file and styles the name list and the protocol list from it
-    // (form1_settings.cpp).
+    // Reads the settings file and styles the name list and the protocol list from it; checks
+    // "Namen tauschen erlauben" as it keeps it (form1_settings.cpp).
     void ApplyStoredListLook();
-    // Checks "Namen tauschen erlauben" as the settings file keeps it.
-    void ApplyStoredChainsChoice();
     // The preview shows in the name list's background and text colour.
     void Edit7TakesListBox1Colours();
     void HandOverToUpdater();
