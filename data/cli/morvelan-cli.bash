@@ -141,10 +141,10 @@ _morvelan_cli() {
         case "$command" in
             test) options="--delete --skip --from-left --insert --prefix --keyword
                            --keyword-any-case --search --search-any-case --replace --number
-                           --fill --null --all --json --help" ;;
+                           --fill --null --all --json --chains --help" ;;
             rename) options="--delete --skip --from-left --insert --prefix --keyword
                              --keyword-any-case --search --search-any-case --replace --number
-                             --fill --null --all --json --yes --no-protocol --help" ;;
+                             --fill --null --all --json --yes --no-protocol --chains --help" ;;
             back) options="--dry-run --last --yes --json --help" ;;
             *) options="--help" ;;
         esac

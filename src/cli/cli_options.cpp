@@ -141,6 +141,8 @@ const std::vector<Option>& Options() {
          }},
         {"no-protocol", 0, false, kRename,
          [](CliRequest& r, const std::string&) { r.options.ProtocolEnabled = false; }},
+        {"chains", 0, false, kRun,
+         [](CliRequest& r, const std::string&) { r.options.ChainsEnabled = true; }},
         {"null", '0', false, kRun,
          [](CliRequest& r, const std::string&) { r.nulFromStdin = true; }},
         {"all", 'a', true, kRun, [](CliRequest& r, const std::string& v) { r.allOfFolder = v; }},

@@ -1,6 +1,7 @@
 // test and rename: the window's test run over the loaded files, its report, and for rename
 // the protocol first, then the renames with the window's no-replace steps, without pauses.
 #include <algorithm>
+#include <optional>
 #include <unistd.h>
 
 #include "cli/cli_commands.h"
@@ -12,6 +13,7 @@
 #include "cli/json_problems.h"
 #include "cli/rename_failure.h"
 #include "cli/terminal_names.h"
+#include "engine/chain_run.h"
 #include "engine/protocol_name.h"
 #include "engine/rename_run.h"
 #include "engine/run_status.h"
@@ -22,6 +24,7 @@
 #include "platform/file_system.h"
 #include "platform/name_codec.h"
 #include "platform/paths.h"
+#include "protocol/chain_journal.h"
 #include "protocol/protocol_file.h"
 #include "protocol/protocol_trim.h"
 
@@ -199,11 +202,14 @@ void PrintPlan(const CliRequest& request, const TestRunResult& plan, int exitCod
             PrintLine(line.Done());
         }
         if (exitCode != kExitDone || request.command == CliCommand::Test) {
-            PrintLine(JsonObject()
-                          .Bool("summary", true)
-                          .Number("files", static_cast<long long>(files))
-                          .Number("changed", static_cast<long long>(changed))
-                          .Raw("report", JsonLines(plan.ErrorLines))
+            JsonObject summary;
+            summary.Bool("summary", true)
+                .Number("files", static_cast<long long>(files))
+                .Number("changed", static_cast<long long>(changed));
+            if (plan.Chains) {
+                summary.Raw("notes", JsonLines(plan.NoteLines));
+            }
+            PrintLine(summary.Raw("report", JsonLines(plan.ErrorLines))
                           .Raw("problems", JsonProblems(plan.Problems, RunProblems(plan)))
                           .Text("hint", plan.HintText)
                           .Text("status", plan.Faulty() ? kFaultsStatus : kNoFaultsStatus)
@@ -220,6 +226,9 @@ void PrintPlan(const CliRequest& request, const TestRunResult& plan, int exitCod
         PrintLine(line);
     }
     for (const std::string& line : TerminalReport(request, plan)) {
+        PrintLine(line);
+    }
+    for (const std::string& line : plan.NoteLines) {
         PrintLine(line);
     }
     if (!plan.Faulty()) {
@@ -257,9 +266,11 @@ std::string FailureReason(const std::string& path, const std::string& newName, i
     return std::string(windowReason);
 }
 
+// `takenBack`: a run with chains that was taken back whole; every file has its old name.
 void PrintRenames(const CliRequest& request, const std::vector<std::string>& paths,
                   const TestRunResult& plan, const RenameRunResult& result,
-                  const RenameRecorder& recorder, const std::string& protocolPath, int exitCode) {
+                  const RenameRecorder& recorder, const std::string& protocolPath, int exitCode,
+                  bool takenBack = false) {
     const std::size_t files = plan.Rows.size() / 2;
     std::size_t renamed = 0;
     std::size_t unchanged = 0;
@@ -267,17 +278,18 @@ void PrintRenames(const CliRequest& request, const std::vector<std::string>& pat
         const bool reached = i < result.Handled;
         const bool failed = reached && recorder.errors[i] != 0;
         const bool same = OldName(plan, i) == NewName(plan, i);
-        renamed += reached && !failed && !same ? 1 : 0;
-        unchanged += reached && !failed && same ? 1 : 0;
+        renamed += reached && !failed && !same && !takenBack ? 1 : 0;
+        unchanged += reached && !failed && (same || takenBack) ? 1 : 0;
         if (!request.json) {
             continue;
         }
         JsonObject line;
         line.Text("old", OldName(plan, i)).Text("new", NewName(plan, i));
-        line.Text("status", !reached ? kJsonNotReached
-                            : failed ? kJsonFailed
-                            : same   ? kJsonUnchanged
-                                     : kJsonRenamed);
+        line.Text("status", !reached    ? kJsonNotReached
+                            : failed    ? kJsonFailed
+                            : same      ? kJsonUnchanged
+                            : takenBack ? kJsonTakenBack
+                                        : kJsonRenamed);
         if (failed) {
             const int error = recorder.errors[i];
             line.Text("error",
@@ -328,6 +340,50 @@ void PrintRenames(const CliRequest& request, const std::vector<std::string>& pat
                                    : std::string(kProtocolSummary) + TerminalName(protocolPath));
 }
 
+// The protocol could not be written before the first rename: nothing was renamed.
+int ProtocolNotWritten(const Failure& failure, const std::string& protocolPath) {
+    std::string text = failure.what();
+    text += kProtocolNotWrittenStart;
+    text += TerminalName(protocolPath);
+    text += kProtocolNotWrittenEnd;
+    PrintNote(TerminalText(text));
+    return kExitProtocol;
+}
+
+// Rename with chains allowed: one piece, taken back whole when a rename fails.
+int RunChainRename(const CliRequest& request, const Planned& planned) {
+    const TestRunResult& plan = planned.plan;
+    const std::vector<std::string>& files = planned.files.paths;
+    FileSystem& fs = SystemFileSystem();
+    const std::string folder = FolderOf(files.front());
+    std::string protocolPath;
+    NoChainJournal noProtocol;
+    std::optional<ProtocolChainJournal> protocol;
+    if (request.options.ProtocolEnabled) {
+        protocolPath = folder + ProtocolFileName;
+        protocol.emplace(folder, SystemClock(), fs);
+    }
+    ChainJournal& journal = protocol ? static_cast<ChainJournal&>(*protocol) : noProtocol;
+
+    SilentPacer pacer;
+    // Passages are joined to the block by the journal, not by the recorder.
+    RenameRecorder recorder(files.size(), nullptr);
+    ChainRunResult result;
+    try {
+        result = ExecuteChainRenames(files, plan.Rows, plan.Excluded, *plan.Chains, folder, fs,
+                                     pacer, recorder, journal);
+    } catch (const Failure& failure) {
+        return ProtocolNotWritten(failure, protocolPath);
+    }
+    if (!result.JournalFailure.empty()) {
+        PrintNote(std::string(kProtocolNotRewritten) + result.JournalFailure);
+    }
+    const int exitCode = result.Undone || result.Failures > 0 ? kExitSomeFailed : kExitDone;
+    PrintRenames(request, files, plan, result, recorder, protocolPath, exitCode,
+                 result.Undone && !result.UndoIncomplete);
+    return exitCode;
+}
+
 } // namespace
 
 int RunTest(const CliRequest& request) {
@@ -364,6 +420,9 @@ int RunRename(const CliRequest& request) {
         return kExitSomeFailed;
     }
 
+    if (plan.Chains) {
+        return RunChainRename(request, planned);
+    }
     // A run with problems renames nothing (above), so no file is excluded here and the
     // protocol takes the rows as they are.
     FileSystem& fs = SystemFileSystem();
@@ -376,12 +435,7 @@ int RunRename(const CliRequest& request) {
         try {
             protocol = WriteRenameProtocol(folder, plan.Rows, SystemClock(), fs);
         } catch (const Failure& failure) {
-            std::string text = failure.what();
-            text += kProtocolNotWrittenStart;
-            text += TerminalName(protocolPath);
-            text += kProtocolNotWrittenEnd;
-            PrintNote(TerminalText(text));
-            return kExitProtocol;
+            return ProtocolNotWritten(failure, protocolPath);
         }
     }
 

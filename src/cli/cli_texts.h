@@ -120,6 +120,8 @@ inline constexpr std::string_view kJsonPlanned = "geplant";
 inline constexpr std::string_view kJsonRenamed = "umbenannt";
 inline constexpr std::string_view kJsonFailed = "fehler";
 inline constexpr std::string_view kJsonNotReached = "nicht erreicht";
+// Renamed, then given its old name back when the run (with --chains) was taken back.
+inline constexpr std::string_view kJsonTakenBack = "zurückgenommen";
 inline constexpr std::string_view kJsonRestored = "zurückbenannt";
 inline constexpr std::string_view kJsonWouldRestore = "würde zurückbenannt";
 inline constexpr std::string_view kJsonHeading = "überschrift";

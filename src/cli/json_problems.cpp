@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::string_view kKind = "kind";
+constexpr std::string_view kNoTemporary = "no_temporary_name";
 
 template <class... Ways> struct Overloaded : Ways... { using Ways::operator()...; };
 template <class... Ways> Overloaded(Ways...) -> Overloaded<Ways...>;
@@ -37,6 +38,7 @@ std::string JsonProblem(const TestProblem& problem) {
                            .Number("length", search.NameLength);
                    },
                    [&](const problem::NameExists&) { object.Text(kKind, "name_exists"); },
+                   [&](const problem::NoTemporaryName&) { object.Text(kKind, kNoTemporary); },
                    [&](const problem::NameTooLong& tooLong) {
                        object.Text(kKind, "name_too_long")
                            .Number(tooLong.Unit == NameUnit::Bytes ? "bytes" : "utf16_units",

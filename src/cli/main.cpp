@@ -72,6 +72,10 @@ Optionen wie im Editor (test, rename):
       --no-protocol       (rename) kein Protokoll schreiben wie der Menüpunkt
                           "Rename-Protokoll"; dann lässt sich nichts
                           zurückbenennen
+      --chains            Namen tauschen und verketten erlauben: Ketten und
+                          Ringtausche (über einen Zwischennamen); schlägt eine
+                          Umbenennung fehl, wird der ganze Durchgang
+                          zurückgenommen
 
 Weitere Optionen:
   -y, --yes               (rename, back) ohne Rückfrage; ohne Terminal und ohne

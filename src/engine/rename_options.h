@@ -39,6 +39,9 @@ struct TRenameOptions {
     std::u32string FillPattern = U"00"; // ComBoBox1
     std::u32string StartNumber = U"1";  // Edit11
     bool ProtocolEnabled = true;        // menu item RenameProtokoll1
+    // A new name that another file of the run gives up first is no clash: the run renames
+    // chains from their far end and breaks cycles over a temporary name (chain_plan.h).
+    bool ChainsEnabled = false;
 };
 
 // What BuildNewName receives for one file.

@@ -15,19 +15,15 @@ bool IsExcluded(const std::vector<bool>& excluded, std::size_t i) {
     return i < excluded.size() && excluded[i];
 }
 
-enum class Outcome { Renamed, Kept, Failed };
-
-struct Attempt {
-    Outcome outcome;
-    std::string reason; // for Failed
-    int error = 0;      // for Failed: the error number
-};
+using Outcome = RenameAttempt::Outcome;
+using Attempt = RenameAttempt;
 
 Attempt Failed(int error) {
     return {Outcome::Failed, ReasonText(error), error};
 }
 
-// Gives one file its new name (a bare name in `folder`), never replacing another file.
+} // namespace
+
 Attempt RenameOne(FileSystem& fs, const std::string& source, const FolderHandle& folder,
                   FolderListing& listing, const std::string& newName,
                   const PassageRecorder& record) {
@@ -59,8 +55,6 @@ Attempt RenameOne(FileSystem& fs, const std::string& source, const FolderHandle&
     const int error = RenameNoReplaceRespelling(fs, Here(), targetFolder, source, target, record);
     return error == 0 ? Attempt{Outcome::Renamed, {}} : Failed(error);
 }
-
-} // namespace
 
 RenameRunResult ExecuteRenames(const std::vector<std::string>& selectedFiles,
                                const std::vector<std::string>& rows,

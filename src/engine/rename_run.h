@@ -6,7 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rename_respelling.h"
+
 class FileSystem;
+class FolderHandle;
+class FolderListing;
 class Pacer;
 
 // Pause after every file, so the window stays painted and the progress bar moves.
@@ -55,6 +59,21 @@ struct RenameRunResult {
     // Not one file changed its name: all were excluded or failed, or kept their names.
     bool NothingRenamed() const { return Renamed == 0; }
 };
+
+// What became of one file's rename.
+struct RenameAttempt {
+    enum class Outcome { Renamed, Kept, Failed };
+    Outcome outcome;
+    std::string reason; // for Failed
+    int error = 0;      // for Failed: the error number
+};
+
+// Gives one file (its path) its new name (a bare name in `folder`, `listing` its names),
+// never replacing another file. A new name that names the file itself keeps it as it is.
+// `record` is told a fresh name the file must pass through first (rename_respelling.h).
+RenameAttempt RenameOne(FileSystem& fs, const std::string& source, const FolderHandle& folder,
+                        FolderListing& listing, const std::string& newName,
+                        const PassageRecorder& record = {});
 
 // The error line of a failed rename.
 std::string RenameFailureLine(const std::string& oldName, const std::string& newName,

@@ -47,6 +47,7 @@ std::string ProblemMessage(const TestProblem& problem) {
             [](const problem::MoreDuplicateNames& more) {
                 return DuplicateClosingLine(more.Pairs);
             },
+            [](const problem::NoTemporaryName&) { return std::string(kNoTemporaryNameMessage); },
         },
         problem.What);
 }

@@ -71,6 +71,12 @@ struct ProtocolLineName {
     bool operator==(const ProtocolLineName&) const = default;
 };
 
+// With chains allowed: the file that was to move aside to break a cycle finds no free
+// temporary name, so the cycle keeps its names.
+struct NoTemporaryName {
+    bool operator==(const NoTemporaryName&) const = default;
+};
+
 // The new names in rows Row and OtherRow of the name list are equal once a-z are folded.
 // The problem's file is the one of Row; OtherFile() is the other one.
 struct DuplicateName {
@@ -94,7 +100,8 @@ struct MoreDuplicateNames {
 using ProblemDetail =
     std::variant<problem::TooFewFillCharacters, problem::NameTooShort, problem::SearchWordTooLong,
                  problem::NameExists, problem::NameTooLong, problem::LineBreak, problem::Nul,
-                 problem::ProtocolLineName, problem::DuplicateName, problem::MoreDuplicateNames>;
+                 problem::ProtocolLineName, problem::DuplicateName, problem::MoreDuplicateNames,
+                 problem::NoTemporaryName>;
 
 struct TestProblem {
     // The file (index into the loaded files); none when the problem concerns the run.

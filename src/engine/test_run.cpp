@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <unistd.h>
 
 #include "engine/build_new_name.h"
+#include "engine/chain_check.h"
 #include "engine/duplicate_scan.h"
 #include "engine/numbering.h"
 #include "engine/protocol_lines.h"
@@ -74,6 +76,18 @@ class ProblemReport {
 };
 
 } // namespace
+
+std::string NoteMessage(const TestNote& note) {
+    if (note.CycleFiles == 0) {
+        return std::string(kFreedEarlierMessage);
+    }
+    std::string message(kCycleMessageStart);
+    message += std::to_string(note.CycleFiles);
+    message += kCycleMessageEnd;
+    message += '1'; // one more rename than files: the one aside and back
+    message += kCycleExtraEnd;
+    return message;
+}
 
 std::string NameTooLongMessage(long limit, NameUnit unit) {
     std::string message(kNameTooLongStart);
@@ -179,6 +193,12 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
     const NameLimit nameLimit = NameLimitOf(fs, folder);
     const bool oldNameCanBeTooShort = !options.NumberingEnabled;
     std::optional<RunReading> reading;
+    std::optional<FolderListing> listing; // read only where chains need it
+    std::optional<ChainCheck> chains;
+    if (options.ChainsEnabled) {
+        listing.emplace(fs, folder);
+        chains.emplace(fs, folder, *listing, selectedFiles);
+    }
     std::u32string oldName;
     std::u32string newName;
     for (std::size_t i = 0; i < fileCount; ++i) {
@@ -229,7 +249,14 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
             if (!bareBytes.empty() && !HasNul(bareBytes) &&
                 taken.Taken(bareBytes, inFolder ? oldBytes : std::string_view()) &&
                 (inFolder || !FindsItselfElsewhere(fs, folder, source, bareBytes))) {
-                problems.Add(i, problem::NameExists{});
+                // With chains, a name another file of the run holds is decided at the end.
+                const std::optional<std::size_t> holder =
+                    chains ? chains->HolderOf(bareBytes) : std::nullopt;
+                if (holder) {
+                    chains->Waits(i, *holder);
+                } else {
+                    problems.Add(i, problem::NameExists{});
+                }
             }
             if (nameLimit.Max > 0) {
                 const std::size_t length = NameLength(bareBytes, nameLimit.Unit);
@@ -267,6 +294,16 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
     if (duplicates.MorePairs > 0) {
         problems.Add(std::nullopt, problem::MoreDuplicateNames{
                                        duplicates.MorePairs, std::move(duplicates.UnlistedFiles)});
+    }
+    if (chains) {
+        chains->Finish(result, static_cast<long>(::getpid()), nameLimit.Max,
+                       [&problems](std::size_t file, ChainCheck::Found found) {
+                           if (found == ChainCheck::Found::NameExists) {
+                               problems.Add(file, problem::NameExists{});
+                           } else {
+                               problems.Add(file, problem::NoTemporaryName{});
+                           }
+                       });
     }
     observer.DuplicatesDone(result);
     return result;

@@ -2,6 +2,7 @@
 // a file. TEST shows the result; Rename shows it and then applies it (rename_run.h).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,38 @@ inline constexpr std::string_view kHintExtension = "Dateinamenerweiterung beacht
 inline constexpr std::string_view kHintReplace = "Ersetzen Dateinamenerweiterung beachten !!";
 inline constexpr std::string_view kHintNumberingSkip = "Überspingen min. auf 4. einstellen ";
 
+// Lines that chains add to the report; they are no errors. A name that another file of the
+// run gives up first: the new name, then kFreedEarlierMessage. A cycle: the old name of the
+// file moved aside first, then kCycleMessageStart + the cycle's files + kCycleMessageEnd +
+// the extra renames + kCycleExtraEnd.
+inline constexpr std::string_view kFreedEarlierMessage = "wird vorher frei";
+inline constexpr std::string_view kCycleMessageStart = "Ringtausch: ";
+inline constexpr std::string_view kCycleMessageEnd = " Dateien über einen Zwischennamen, ";
+inline constexpr std::string_view kCycleExtraEnd = " Umbenennung mehr";
+// A cycle that finds no free temporary name keeps its names: after the old name of the file
+// that was to move aside.
+inline constexpr std::string_view kNoTemporaryNameMessage = "  Kein freier Zwischenname ";
+
+// A note of the test run: file `File` takes a name another file gives up first, or (with
+// `CycleFiles` set) it is moved aside to break a cycle of that many files.
+struct TestNote {
+    std::size_t File = 0;
+    std::size_t CycleFiles = 0;
+    bool operator==(const TestNote&) const = default;
+};
+std::string NoteMessage(const TestNote& note);
+
+// With chains allowed: what the run does and in which order.
+struct ChainRun {
+    // The files that are renamed (or keep an unchanged name), in the order the run takes
+    // them; excluded files are not among them.
+    std::vector<std::size_t> Order;
+    // The files moved aside first, one per cycle, and per file its temporary name (empty for
+    // the others).
+    std::vector<std::size_t> Parked;
+    std::vector<std::string> TemporaryNames;
+};
+
 struct TestRunResult;
 
 // What the window shows while the test run works.
@@ -89,7 +122,13 @@ struct TestRunResult {
     std::string HintText;
     std::string HintTooltip;
     // Per file: must not be renamed (its name holds a line break or NUL; a problem says so).
+    // With chains allowed also every file that cannot take its new name (it exists outside
+    // the run, is shared, too long or empty) and every file that waits for such a one.
     std::vector<bool> Excluded;
+    // With chains allowed: the notes and their lines, and the order of the run.
+    std::vector<TestNote> Notes;
+    std::vector<std::string> NoteLines;
+    std::optional<ChainRun> Chains;
 
     bool Faulty() const { return !ErrorLines.empty(); }
 };

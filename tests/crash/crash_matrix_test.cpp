@@ -30,16 +30,13 @@
 #include "cli/cli_process.h"
 #include "support/temp_dir.h"
 #include "support/test_mount.h"
+#include "traced_run.h"
 
 namespace {
 
+using namespace traced;
 using Args = std::vector<std::string>;
 using Files = std::map<std::string, std::string>; // name -> content
-
-// Every call that can give a file a name or take one away. The ones a run does not make on
-// a mount are found by one traced run and cost nothing more.
-const std::vector<std::string> kNameCalls = {"rename", "renameat", "renameat2", "link",
-                                             "linkat", "unlink",   "unlinkat"};
 
 // The protocol and the copies a finished rename back moves it to may stay behind.
 constexpr const char* kProtocolName = "Morvelan.KQ";
@@ -125,14 +122,6 @@ const std::vector<Scenario>& Scenarios() {
     return scenarios;
 }
 
-std::string Joined(const Args& args, const char* separator) {
-    std::string text;
-    for (const std::string& arg : args) {
-        text += (text.empty() ? "" : separator) + arg;
-    }
-    return text;
-}
-
 // A file's content for a report line: quoted, on one line, and cut short when long.
 std::string Quoted(const std::string& text) {
     constexpr std::size_t kShown = 24;
@@ -151,51 +140,6 @@ std::string Quoted(const std::string& text) {
     return text.size() > kShown ? shown + "... (" + std::to_string(text.size()) + " bytes)" : shown;
 }
 
-std::string ContentOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs strace with `straceArgs`, then morvelan-cli with `cliArgs` under it, in `folder`,
-// without a terminal; both write to the file `log`. Returns the wait status, or -1 when
-// strace cannot be started.
-int RunTraced(const Args& straceArgs, const std::string& program, const Args& programArgs,
-              const std::string& folder, const std::string& log) {
-    Args args = {"strace"};
-    args.insert(args.end(), straceArgs.begin(), straceArgs.end());
-    args.push_back("--");
-    args.push_back(program);
-    args.insert(args.end(), programArgs.begin(), programArgs.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) {
-        argv.push_back(arg.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, "strace", &actions, &attributes, argv.data(), environ);
-    ::posix_spawnattr_destroy(&attributes);
-    ::posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return -1;
-    }
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
-
 // How a traced run ended, in words, when it neither finished well nor died of SIGKILL.
 std::string UnexpectedEnd(int status, const std::string& log) {
     std::string text = WIFEXITED(status)     ? "exited " + std::to_string(WEXITSTATUS(status))
@@ -204,29 +148,6 @@ std::string UnexpectedEnd(int status, const std::string& log) {
     std::string output = ContentOf(log);
     std::replace(output.begin(), output.end(), '\n', ' ');
     return output.empty() ? text : text + ": " + output;
-}
-
-bool KilledBySigkill(int status) {
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-}
-
-// How often each call of kNameCalls occurs in a trace written with -f -o (a process id,
-// then the call's name and its arguments on each line).
-std::map<std::string, int> CallCounts(const std::string& trace) {
-    std::map<std::string, int> counts;
-    std::istringstream lines(ContentOf(trace));
-    for (std::string line; std::getline(lines, line);) {
-        std::size_t start = line.find_first_not_of("0123456789 ");
-        const std::size_t open = line.find('(', start);
-        if (start == std::string::npos || open == std::string::npos) {
-            continue;
-        }
-        const std::string call = line.substr(start, open - start);
-        if (std::find(kNameCalls.begin(), kNameCalls.end(), call) != kNameCalls.end()) {
-            ++counts[call];
-        }
-    }
-    return counts;
 }
 
 bool IsProtocolFile(const std::string& name) {

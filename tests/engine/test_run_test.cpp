@@ -45,6 +45,8 @@ void PrintTo(const TestProblem& problem, std::ostream* out) {
                 *out << ", NUL";
             } else if constexpr (std::is_same_v<What, problem::ProtocolLineName>) {
                 *out << ", protocol line old " << what.InOldName << " new " << what.InNewName;
+            } else if constexpr (std::is_same_v<What, problem::NoTemporaryName>) {
+                *out << ", no temporary name";
             } else if constexpr (std::is_same_v<What, problem::DuplicateName>) {
                 *out << ", duplicate rows " << what.Row << "/" << what.OtherRow;
             } else {

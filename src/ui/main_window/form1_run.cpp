@@ -3,8 +3,10 @@
 #include <QColor>
 #include <QCursor>
 #include <QPalette>
+#include <optional>
 #include <string_view>
 
+#include "engine/chain_run.h"
 #include "engine/rename_run.h"
 #include "engine/run_status.h"
 #include "engine/test_run.h"
@@ -14,6 +16,7 @@
 #include "platform/pacer.h"
 #include "platform/paths.h"
 #include "platform/shown_name.h"
+#include "protocol/chain_journal.h"
 #include "protocol/protocol_file.h"
 #include "ui/main_window/handler_guard.h"
 #include "ui/main_window/main_window.h"
@@ -96,7 +99,10 @@ class WindowTestRunObserver : public WindowProgress<TestRunObserver> {
         form_.pacer.ProcessEvents();
     }
     void DuplicatesDone(const TestRunResult& soFar) override {
-        form_.ListBox3->SetLines(soFar.ErrorLines);
+        // Lines of chains are no errors; they follow the errors.
+        std::vector<std::string> lines = soFar.ErrorLines;
+        lines.insert(lines.end(), soFar.NoteLines.begin(), soFar.NoteLines.end());
+        form_.ListBox3->SetLines(lines);
         form_.Button3->setCursor(Qt::PointingHandCursor);
         form_.pacer.ProcessEvents();
     }
@@ -147,6 +153,7 @@ TRenameOptions TForm1::ReadRenameOptions() const {
     options.FillPattern = FromQString(ComBoBox1->currentText());
     options.StartNumber = FromQString(Edit11->text());
     options.ProtocolEnabled = RenameProtokoll1->isChecked();
+    options.ChainsEnabled = NamenTauschen1->isChecked();
     return options;
 }
 
@@ -193,7 +200,7 @@ void TForm1::Button3Click(QObject* sender) {
     }
 
     // Rename: two questions, then the renames.
-    if (ListBox3->Count() > 0) {
+    if (plan.Faulty()) {
         ShowStatus(Label7, kFaultsBeforeRenameStatus, &kRed);
         const QString question =
             Utf8(kFaultQuestionStart) + Edit5->text() + Utf8(kFaultQuestionEnd);
@@ -211,27 +218,56 @@ void TForm1::Button3Click(QObject* sender) {
     // When it cannot be written nothing is renamed, and the list keeps its rows, so the user
     // can switch the protocol off and rename anyway.
     const bool withProtocol = RenameProtokoll1->isChecked();
+    const std::string folder = FolderOf(openDialog.SelectedPath);
+    const auto protocolNotWritten = [&](const Failure& failure) {
+        ShowStatus(Label7, kRenameCancelledStatus);
+        dialogs.Message(BoxKind::Error,
+                        ShownText(Utf8(failure.what())) + Utf8(kProtocolNotWrittenStart) +
+                            ShownName(folder + ProtocolFileName) + Utf8(kProtocolNotWrittenEnd),
+                        BoxButtons::Ok);
+    };
     RunBlock protocol;
-    if (withProtocol) {
-        const std::string folder = FolderOf(openDialog.SelectedPath);
+    if (withProtocol && !plan.Chains) {
         try {
             protocol = WriteRenameProtocol(
                 folder, ProtocolRows(ListBox1->model()->Lines(), plan.Excluded), clock, fs);
         } catch (const Failure& failure) {
-            ShowStatus(Label7, kRenameCancelledStatus);
-            dialogs.Message(BoxKind::Error,
-                            ShownText(Utf8(failure.what())) + Utf8(kProtocolNotWrittenStart) +
-                                ShownName(folder + ProtocolFileName) + Utf8(kProtocolNotWrittenEnd),
-                            BoxButtons::Ok);
+            protocolNotWritten(failure);
             return;
         }
     }
 
     ShowStatus(Label7, kRenamingStatus);
-    WindowRenameObserver renameObserver(*this, withProtocol ? &protocol : nullptr);
-    const RenameRunResult done =
-        ExecuteRenames(openDialog.SelectedFiles, plan.Rows, plan.Excluded, openDialog.WorkingFolder,
-                       fs, pacer, renameObserver);
+    WindowRenameObserver renameObserver(*this, withProtocol && !plan.Chains ? &protocol : nullptr);
+    RenameRunResult done;
+    bool takenBack = false;
+    if (plan.Chains) {
+        // One piece: the protocol's block is written in two steps by the run itself, and a
+        // failed rename takes the whole run back.
+        NoChainJournal noProtocol;
+        std::optional<ProtocolChainJournal> journal;
+        if (withProtocol) {
+            journal.emplace(folder, clock, fs);
+        }
+        ChainRunResult chained;
+        try {
+            chained = ExecuteChainRenames(
+                openDialog.SelectedFiles, plan.Rows, plan.Excluded, *plan.Chains,
+                openDialog.WorkingFolder, fs, pacer, renameObserver,
+                journal ? static_cast<ChainJournal&>(*journal) : noProtocol);
+        } catch (const Failure& failure) {
+            protocolNotWritten(failure);
+            return;
+        }
+        if (!chained.JournalFailure.empty()) {
+            ListBox3->Add(chained.JournalFailure);
+        }
+        takenBack = chained.Undone && !chained.UndoIncomplete;
+        done = chained;
+    } else {
+        done = ExecuteRenames(openDialog.SelectedFiles, plan.Rows, plan.Excluded,
+                              openDialog.WorkingFolder, fs, pacer, renameObserver);
+    }
 
     if (done.NothingRenamed()) {
         dialogs.Message(
@@ -243,7 +279,8 @@ void TForm1::Button3Click(QObject* sender) {
     } else {
         dialogs.Message(BoxKind::Information, Utf8(kRenamedWithoutProtocol), BoxButtons::Ok);
     }
-    if (withProtocol) {
+    // A run taken back whole left every name as the list shows it: it can be tried again.
+    if (withProtocol && !takenBack) {
         ListBox1->Clear();
     }
 }

@@ -18,6 +18,9 @@ constexpr int kFontDialogPixelHeight = 11;
 constexpr int kColourDialogFirstColour = 9141620;
 constexpr std::array kPresetCustomColours = {0x000000, 0x0B86F4, 0xE0D11F, 0x8B7D74};
 constexpr std::size_t kCustomColourSlots = 16;
+// "Namen tauschen erlauben" is kept in a section of its own, apart from the lists' look.
+constexpr std::string_view kOptionsSection = "Morvelan-Optionen";
+constexpr std::string_view kKeyChains = "NamenTauschen";
 
 FontChoice FirstFontDialogChoice() {
     QFont font;
@@ -49,6 +52,8 @@ void TForm1::ApplyStoredListLook() {
     const std::string path = SettingsPath();
     RemoveLeftoverTemporaries(path);
     const ProfileText settings = ReadProfileFile(path).value_or(ProfileText{});
+    // "Namen tauschen erlauben" is kept in the same file.
+    NamenTauschen1->setChecked(ProfileInteger(settings, kOptionsSection, kKeyChains, 0) == 1);
     // Each value is applied in turn; the style stays as designed.
     for (const auto& entry : lists) {
         QFont font = entry.list->font();
@@ -123,4 +128,9 @@ void TForm1::Button10Click() {
     SetFieldBackground(protocolPage ? ListBox2 : ListBox1, *colour);
     WriteSetting(protocolPage ? kProtocolColourWriteSection : kNameListSection, kKeyColorBox,
                  std::to_string(NumberFromColour(*colour)));
+}
+
+void TForm1::NamenTauschen1Click() {
+    NamenTauschen1->setChecked(!NamenTauschen1->isChecked());
+    WriteSetting(kOptionsSection, kKeyChains, NamenTauschen1->isChecked() ? "1" : "0");
 }

@@ -176,6 +176,9 @@ void TForm1::CreateMenu() {
     RenameProtokoll1 = MakeAction(Datei1, "RenameProtokoll1", "Rename-Protokoll");
     RenameProtokoll1->setCheckable(true);
     RenameProtokoll1->setChecked(true);
+    NamenTauschen1 = MakeAction(Datei1, "NamenTauschen1", "Namen tauschen erlauben");
+    NamenTauschen1->setCheckable(true);
+    NamenTauschen1->setChecked(false);
     Ende1 = MakeAction(Datei1, "Ende1", "Ende");
 
     Extra1 = MakeMenu(bar, "Extra1", "Extra");
@@ -266,6 +269,7 @@ void TForm1::WireEvents() {
 
     // Menu.
     WireMenuItem(RenameProtokoll1, "RenameProtokoll1Click", &TForm1::RenameProtokoll1Click);
+    WireMenuItem(NamenTauschen1, "NamenTauschen1Click", &TForm1::NamenTauschen1Click);
     WireMenuItem(Ende1, "Ende1Click", &TForm1::Ende1Click);
     WireMenuItem(Filestext1, "Filestext1Click", &TForm1::Filestext1Click);
     WireMenuItem(HilfefrSelvokari1, "HilfefrSelvokari1Click", &TForm1::HilfefrSelvokari1Click);

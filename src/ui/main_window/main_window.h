@@ -212,6 +212,7 @@ class TForm1 : public QMainWindow {
     // ---- Menu ----
     QMenu* Datei1;
     QAction* RenameProtokoll1; // "Rename-Protokoll", checked: Rename writes the protocol
+    QAction* NamenTauschen1;   // "Namen tauschen erlauben", checked: chains and swaps allowed
     QAction* Ende1;            // "Ende"
     QMenu* Extra1;
     QAction* Filestext1; // "Hifstext", checked: the controls show their hints
@@ -222,6 +223,10 @@ class TForm1 : public QMainWindow {
     // `RenameProtokoll1Click` — "Datei > Rename-Protokoll": switches protocol writing and
     // says what that means (form1_protocol.cpp).
     void RenameProtokoll1Click();
+    // `NamenTauschen1Click` — "Datei > Namen tauschen erlauben": allows (or no longer) new
+    // names that another file of the run gives up first, swaps and cycles; the choice is kept
+    // in the settings file (form1_settings.cpp).
+    void NamenTauschen1Click();
     // `Ende1Click` — "Datei > Ende": closes the window (form1_shell.cpp).
     void Ende1Click();
     // `Filestext1Click` — "Extra > Hifstext": switches the hints of the main controls.
@@ -262,8 +267,8 @@ class TForm1 : public QMainWindow {
     // Runs a handler for an event of a control: tells the probe, then runs it guarded.
     template <class F> void Dispatch(std::string_view handler, F&& body);
 
-    // Reads the settings file and styles the name list and the protocol list from it
-    // (form1_settings.cpp).
+    // Reads the settings file and styles the name list and the protocol list from it; checks
+    // "Namen tauschen erlauben" as it keeps it (form1_settings.cpp).
     void ApplyStoredListLook();
     // The preview shows in the name list's background and text colour.
     void Edit7TakesListBox1Colours();

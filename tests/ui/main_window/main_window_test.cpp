@@ -190,7 +190,11 @@ TEST_F(MainWindowTest, MenuEntriesAndCheckMarks) {
         const char* caption;
         std::vector<std::pair<const char*, const char*>> entries;
     } menus[] = {
-        {"Datei1", "Datei", {{"RenameProtokoll1", "Rename-Protokoll"}, {"Ende1", "Ende"}}},
+        {"Datei1",
+         "Datei",
+         {{"RenameProtokoll1", "Rename-Protokoll"},
+          {"NamenTauschen1", "Namen tauschen erlauben"},
+          {"Ende1", "Ende"}}},
         {"Extra1", "Extra", {{"Filestext1", "Hifstext"}}},
         {"Hilf1", "Hilfe", {{"HilfefrSelvokari1", "Hilfe "}, {"Info1", "Info"}}},
     };
@@ -205,6 +209,7 @@ TEST_F(MainWindowTest, MenuEntriesAndCheckMarks) {
         }
     }
     EXPECT_TRUE(form->RenameProtokoll1->isChecked());
+    EXPECT_FALSE(form->NamenTauschen1->isChecked());
     EXPECT_TRUE(form->Filestext1->isChecked());
     EXPECT_TRUE(form->Filestext1->font().bold());
     EXPECT_FALSE(form->Ende1->isCheckable());
