@@ -43,7 +43,6 @@ class ConfigHome {
 class Form1ChainsTest : public ::testing::Test {
   protected:
     Form1ChainsTest() { form = MakeForm(); }
-    ~Form1ChainsTest() override { SystemFileSystem().ChangeFolder(savedFolder_); }
 
     std::unique_ptr<TForm1> MakeForm() {
         return std::make_unique<TForm1>(
@@ -62,7 +61,7 @@ class Form1ChainsTest : public ::testing::Test {
         openDialog.SelectedPath = openDialog.SelectedFiles.front();
         form->ListBox1->SetLines(rows);
         form->Label5->setText(QString::number(names.size()));
-        ASSERT_EQ(SystemFileSystem().ChangeFolder(dir.Path()), 0);
+        openDialog.WorkingFolder = dir.Path();
     }
 
     // Numbering from `start` with the prefix and fill pattern, keeping the extension.
@@ -98,7 +97,6 @@ class Form1ChainsTest : public ::testing::Test {
     TempDir dir;
 
   private:
-    std::string savedFolder_ = SystemFileSystem().CurrentFolder();
 };
 
 TEST_F(Form1ChainsTest, TheMenuItemSitsBesideTheProtocolItemStartsOffAndIsRemembered) {
