@@ -5,10 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <map>
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 #include "platform/failure.h"
 #include "platform/file_system.h"
@@ -35,17 +37,57 @@ class OffsetProgress : public RenameBackProgress {
         if (outcome != PairOutcome::Failed) {
             restored_.insert(offset_ + j);
         }
+        outcomes_[offset_ + j] = outcome;
         outer_.PairDone(offset_ + j, outcome);
     }
     bool StopRequested() override { return outer_.StopRequested(); }
 
     const std::set<int>& Restored() const { return restored_; }
+    const std::map<int, PairOutcome>& Outcomes() const { return outcomes_; }
 
   private:
     RenameBackProgress& outer_;
     int offset_;
     std::set<int> restored_;
+    std::map<int, PairOutcome> outcomes_;
 };
+
+// The pairs of the walked run that failed because both their names are held, although the
+// run never carried them out: a run that swaps or chains names, killed part-way, recorded
+// pairs it did not get to, and each of them finds both names held. Kept, they would move
+// files that already have their first names again at the next rename back. Such a pair is
+// known by a pair before it in the run:
+// - one that put a file under this pair's old name and was given back now: the old name
+//   held that file, so this pair never took the file away from it;
+// - one that was to free this pair's new name and was never reached: the new name was never
+//   free for this pair.
+std::set<int> NeverCarriedOut(const std::vector<std::string>& lines,
+                              const std::map<int, PairOutcome>& outcomes) {
+    std::unordered_map<std::string, int> firstFilled; // new name → first pair given back
+    std::unordered_map<std::string, int> firstKept;   // old name → first pair not reached
+    for (const auto& [j, outcome] : outcomes) {
+        const std::string& current = lines[static_cast<std::size_t>(j)];
+        const std::string& earlier = lines[static_cast<std::size_t>(j) - 1];
+        if (outcome == PairOutcome::Restored && current != earlier) {
+            firstFilled.try_emplace(current, j);
+        } else if (outcome == PairOutcome::NotReached) {
+            firstKept.try_emplace(earlier, j);
+        }
+    }
+    std::set<int> never;
+    for (const auto& [j, outcome] : outcomes) {
+        if (outcome != PairOutcome::Failed) {
+            continue;
+        }
+        const auto filled = firstFilled.find(lines[static_cast<std::size_t>(j) - 1]);
+        const auto kept = firstKept.find(lines[static_cast<std::size_t>(j)]);
+        if ((filled != firstFilled.end() && filled->second < j) ||
+            (kept != firstKept.end() && kept->second < j)) {
+            never.insert(j);
+        }
+    }
+    return never;
+}
 
 void WriteAllTo(FileSystem& fs, int fd, const std::string& bytes) {
     std::size_t done = 0;
@@ -145,11 +187,16 @@ NewestRunResult RenameBackNewestRun(const std::vector<std::string>& lines,
         result.back.protocol = ProtocolOutcome::Stopped;
     }
 
-    // The protocol without the pairs that got their names back.
-    const std::vector<std::string> kept = ProtocolLinesWithout(lines, tracked.Restored());
+    // The protocol without the pairs that got their names back, nor those the run never
+    // carried out.
+    std::set<int> done = tracked.Restored();
+    if (result.back.protocol != ProtocolOutcome::Stopped) {
+        done.merge(NeverCarriedOut(lines, tracked.Outcomes()));
+    }
+    const std::vector<std::string> kept = ProtocolLinesWithout(lines, done);
 
     result.runRemoved = result.back.protocol != ProtocolOutcome::Stopped &&
-                        2 * tracked.Restored().size() + 2 == result.run.end - result.run.begin;
+                        2 * done.size() + 2 == result.run.end - result.run.begin;
     ProtocolBlock left;
     if (!NewestRun(kept, left) && result.back.protocol != ProtocolOutcome::Stopped) {
         // No run is left to undo: closed and moved aside like after a full rename back.

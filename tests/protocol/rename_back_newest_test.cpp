@@ -3,7 +3,9 @@
 #include "protocol/rename_back_newest.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include "protocol/protocol_file.h"
 #include "support/failing_writes.h"
 #include "support/fixed_clock.h"
+#include "support/recording_pacer.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -142,6 +145,56 @@ TEST(NewestRun, TheRewriteNeverWritesThroughALinkUnderItsFreshName) {
         EXPECT_TRUE(S_ISREG(st.st_mode));
         const std::string after = dir.Read(ProtocolFileName);
         EXPECT_TRUE(after == before || after == "x\r\n") << after;
+    }
+}
+
+// A run that swapped three names in a ring (2 → T aside, 3 → 2, 1 → 3, T → 1) and was killed
+// after k of its renames. The first undo of the newest run gives every file its first name
+// back; a second one finds nothing left to move, however many pairs the first could not give
+// back because the run never carried them out.
+TEST(NewestRun, AKilledRingSwapComesBackOnceAndStaysBack) {
+    const std::vector<std::pair<std::string, std::string>> run = {
+        {"2.txt", "T.txt"}, {"3.txt", "2.txt"}, {"1.txt", "3.txt"}, {"T.txt", "1.txt"}};
+    const std::map<std::string, std::string> first = {
+        {"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}};
+    for (std::size_t done = 0; done <= run.size(); ++done) {
+        SCOPED_TRACE(std::to_string(done) + " renames done");
+        TempDir dir;
+        for (const auto& [name, content] : first) {
+            dir.Touch(name, content);
+        }
+        for (std::size_t k = 0; k < done; ++k) {
+            ASSERT_EQ(::rename((dir / run[k].first).c_str(), (dir / run[k].second).c_str()), 0);
+        }
+        // The pair moving a file aside is recorded first, the others once it is done.
+        Lines rows;
+        for (std::size_t k = 0; k < (done == 0 ? 1 : run.size()); ++k) {
+            rows.insert(rows.end(), {run[k].first, run[k].second});
+        }
+        FixedClock clock;
+        WriteRenameProtocol(dir.Path(), rows, clock);
+
+        for (int undo = 1; undo <= 2; ++undo) {
+            SCOPED_TRACE("undo " + std::to_string(undo));
+            const std::string protocol = dir / ProtocolFileName;
+            if (::access(protocol.c_str(), F_OK) != 0) {
+                break; // closed and moved aside: nothing is left to undo
+            }
+            class Quiet : public RenameBackProgress {
+                void SetMaximum(int) override {}
+                void SetPosition(int) override {}
+            } quiet;
+            RecordingPacer pacer;
+            RenameBackNewestRun(ReadProtocolLines(protocol), dir.Path(), SystemFileSystem(), pacer,
+                                clock, quiet);
+            std::map<std::string, std::string> now;
+            for (const std::string& name : dir.Names()) {
+                if (name.ends_with(".txt")) {
+                    now[name] = dir.Read(name);
+                }
+            }
+            EXPECT_EQ(now, first);
+        }
     }
 }
 
