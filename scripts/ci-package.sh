@@ -3,7 +3,8 @@
 # tree (desktop entry, AppStream record, icons, manual, manual pages), then builds the
 # Debian package, checks its contents and fields, runs lintian on it (hardening included), and
 # runs the test that unpacks and starts it.
-# Expects the normal build folder (BUILD_DIR, default build) to be built, for the test.
+# Expects a build folder with the tests (BUILD_DIR, default build; CI gives the sanitizer
+# build) to be built, for the test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 started=$SECONDS

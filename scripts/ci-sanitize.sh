@@ -9,6 +9,7 @@ BUILD_DIR="${ASAN_BUILD_DIR:-build-asan}"
 start=$(date +%s)
 if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DMORVELAN_BENCHMARKS=OFF \
+    -DMORVELAN_WERROR=ON \
     -DCMAKE_CXX_FLAGS="-O1 -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 fi

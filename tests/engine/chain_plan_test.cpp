@@ -234,9 +234,9 @@ std::vector<std::string> Lines(std::initializer_list<std::string> lines) {
 }
 
 std::string ShiftName(int k) {
-    char name[16];
-    std::snprintf(name, sizeof name, "IMG_%03d.jpg", k);
-    return name;
+    std::string number = std::to_string(k);
+    number.insert(0, 3 - std::min<std::size_t>(3, number.size()), '0');
+    return "IMG_" + number + ".jpg";
 }
 
 TEST(ChainTestRun, TheNumberedShiftRunsBackwardsAndSaysEachNameIsFreedFirst) {

@@ -142,9 +142,9 @@ TEST_F(Form1ChainsTest, AShiftAndAThreeCycleAreRenamedAndGivenBack) {
     };
     std::vector<std::string> shift;
     for (int k = 1; k <= 100; ++k) {
-        char name[16];
-        std::snprintf(name, sizeof name, "IMG_%03d.jpg", k);
-        shift.push_back(name);
+        std::string number = std::to_string(k);
+        number.insert(0, 3 - std::min<std::size_t>(3, number.size()), '0');
+        shift.push_back("IMG_" + number + ".jpg");
     }
     const std::vector<Case> cases = {
         {"IMG_001 … IMG_100 one up", shift, "IMG_", "00", "2", "wird vorher frei"},
