@@ -3,10 +3,11 @@
 # by real mouse and key events as a user gives them: the window moved by its background
 # (and left where it is by a click let go at once), Load through the program's own dialog
 # with the keyboard, a mark in the pattern field, TEST, Rename from the keyboard, the
-# protocol page with "Schrift" and "Farbe" on it, and the rename back from the keyboard. The
-# folder is checked byte for byte after the rename and after the rename back. At last the
-# program starts at twice the scale on the same screen, too small for it, and must still lie
-# on the screen whole.
+# protocol page with "Schrift" and "Farbe" on it, and the rename back from the keyboard; then,
+# with "Namen tauschen erlauben" switched on in the "Datei" menu, a numbered series shifted
+# by one and given back. The folder is checked byte for byte after each rename and rename
+# back. At last the program starts at twice the scale on the same screen, too small for it,
+# and must still lie on the screen whole.
 #
 # Usage: whole_job.sh PROGRAM
 # Ends with 77 (skipped, the reason on stdout) where no X server can start. With E2E_SHOTS
@@ -279,6 +280,78 @@ copy="Copy_0_Morvelan.KQ$day_before"
 [ -e "$JOB/$copy" ] || copy="Copy_0_Morvelan.KQ$(date +%x | tr / -)"
 expect_listing "${old_names[@]}" "$copy"
 expect_contents old_names
+answer '^Selvokari$'
+
+# --- A numbered shift with "Namen tauschen erlauben" -------------------------------------------
+
+# Numbering 000.jpg … 009.jpg from 1 gives each file the name the next one leaves, which TEST
+# refuses unless "Namen tauschen erlauben" in the "Datei" menu is on: then the renames run in
+# an order where each new name is free when its turn comes, and the rename back restores
+# every name.
+#
+# The item is switched on with the mouse; the settings file shows that it is. The menu opens
+# over the top left of the client area, away from where the mouse waits; its second item is
+# the one.
+xdotool mousemove --sync --window "$win" 700 $((MENU_BAR + 400))
+below_menu="$(picture_of 0 0 200 60)"
+menu_open() { changed 0 0 200 60 "$below_menu"; }
+chains_on() { grep -qx 'NamenTauschen=1' "$XDG_CONFIG_HOME/Morvelan.ini" 2>/dev/null; }
+switch_chains_on() {
+  menu_open || xdotool mousemove --sync --window "$win" 20 $((MENU_BAR / 2)) click 1
+  until_true "the Datei menu to open" menu_open
+  shot 6-datei-menu
+  click 60 32
+}
+again_until "'Namen tauschen erlauben' switched on from the Datei menu" switch_chains_on chains_on
+shot 7-chains-switched-on
+
+rm -f "$JOB"/*
+chain_old=() chain_new=()
+for i in $(seq 0 9); do
+  chain_old+=("$(printf '%03d.jpg' "$i")")
+  chain_new+=("$(printf '%03d.jpg' $((i + 1)))")
+done
+for i in "${!chain_old[@]}"; do
+  printf 'Foto %s\n\0Ende' "$i" >"$JOB/${chain_old[i]}"
+done
+
+# Load them as before, the protocol page closed with "ZURÜCK" if it still shows.
+on_main_page() { ! colour_is 630 100 "$maroon"; }
+on_main_page || again_until "the protocol page to close with ZURÜCK" "click 560 14" on_main_page
+count_before="$(picture_of 380 0 60 18)"
+again_until "the open dialog for the numbered files" "click 508 283" shown "$load_title"
+xdotool windowactivate --sync "$(window_titled "$load_title")"
+xdotool key --clearmodifiers shift+Tab Return ctrl+a Return
+until_true "the open dialog to close" gone "$load_title"
+until_true "the file count to change" changed 380 0 60 18 "$count_before"
+
+# "Nummerieren" enables the fill pattern, set to "00" for ten files: blocks of three digits.
+fill_before="$(picture_of 481 224 62 22)"
+again_until "'Nummerieren' to enable the fill pattern" "click 592 235" \
+  changed 481 224 62 22 "$fill_before"
+
+colour_is 540 258 "$lime" && fail "the status field is lime before TEST of the numbered files"
+again_until "TEST of the shift to finish without faults" "click 576 283" colour_is 540 258 "$lime"
+shot 8-shift-tested
+expect_listing "${chain_old[@]}"
+
+again_until "the question of Rename for the shift" "click 653 283" shown '^Informationen$'
+answer '^Informationen$'
+until_true "the closing message of Rename for the shift" shown '^Selvokari$'
+expect_listing "${chain_new[@]}" "Morvelan.KQ"
+expect_contents chain_new
+answer '^Selvokari$'
+
+again_until "the protocol page to show after the shift" "click 219 9" colour_is 630 100 "$maroon"
+day_before="$(date +%x | tr / -)"
+again_until "the question of the rename back of the shift" "click 342 28" shown '^Warnung$'
+answer '^Warnung$'
+until_true "the closing message of the rename back of the shift" shown '^Selvokari$'
+shot 9-shift-renamed-back
+copy="Copy_0_Morvelan.KQ$day_before"
+[ -e "$JOB/$copy" ] || copy="Copy_0_Morvelan.KQ$(date +%x | tr / -)"
+expect_listing "${chain_old[@]}" "$copy"
+expect_contents chain_old
 answer '^Selvokari$'
 
 kill -0 "$program" 2>/dev/null || fail "the program ended during the job"
