@@ -5,7 +5,7 @@
 # with the keyboard, a mark in the pattern field, TEST, Rename from the keyboard, the
 # protocol page with "Schrift" and "Farbe" on it, and the rename back from the keyboard; then,
 # with "Namen tauschen erlauben" switched on in the "Datei" menu, a numbered series shifted
-# by one and given back. The folder is checked byte for byte after each rename and rename
+# by one and a three-cycle, each renamed and given back. The folder is checked byte for byte after each rename and rename
 # back. At last the program starts at twice the scale on the same screen, too small for it,
 # and must still lie on the screen whole.
 #
@@ -352,6 +352,66 @@ copy="Copy_0_Morvelan.KQ$day_before"
 [ -e "$JOB/$copy" ] || copy="Copy_0_Morvelan.KQ$(date +%x | tr / -)"
 expect_listing "${chain_old[@]}" "$copy"
 expect_contents chain_old
+answer '^Selvokari$'
+
+# A three-cycle: "10.txt", "X8.txt", "X9.txt" numbered in this order from 8 with the fill
+# pattern "X" become "X8.txt", "X9.txt", "10.txt". One of them waits under a temporary name
+# while the others move, and none is left under it after the rename or the rename back.
+# "Nummerieren" stays on; the fill pattern and the start number are typed into their fields,
+# and a double click on each marks the word it holds.
+on_main_page || again_until "the protocol page to close with ZURÜCK" "click 560 14" on_main_page
+rm -f "$JOB"/*
+cycle_old=("10.txt" "X8.txt" "X9.txt")
+cycle_new=("X8.txt" "X9.txt" "10.txt")
+for i in "${!cycle_old[@]}"; do
+  printf 'Foto %s\n\0Ende' "$i" >"$JOB/${cycle_old[i]}"
+done
+count_before="$(picture_of 380 0 60 18)"
+again_until "the open dialog for the cycle" "click 508 283" shown "$load_title"
+xdotool windowactivate --sync "$(window_titled "$load_title")"
+xdotool key --clearmodifiers shift+Tab Return ctrl+a Return
+until_true "the open dialog to close" gone "$load_title"
+until_true "the file count to change" changed 380 0 60 18 "$count_before"
+
+field_shows() {
+  xdotool mousemove --window "$win" "$1" $((MENU_BAR + $2)) click --repeat 2 --delay 80 1
+  [ "$(xclip -o -selection primary 2>/dev/null)" == "$3" ]
+}
+type_fill() {
+  click 500 235
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type X
+}
+again_until "the fill pattern 'X'" type_fill field_shows 495 235 X
+type_start() {
+  click 562 235
+  xdotool key --clearmodifiers End BackSpace BackSpace BackSpace
+  xdotool type 8
+}
+again_until "the start number 8" type_start field_shows 558 235 8
+
+colour_is 540 258 "$lime" && fail "the status field is lime before TEST of the cycle"
+again_until "TEST of the cycle to finish without faults" "click 576 283" colour_is 540 258 "$lime"
+shot 10-cycle-tested
+expect_listing "${cycle_old[@]}"
+
+again_until "the question of Rename for the cycle" "click 653 283" shown '^Informationen$'
+answer '^Informationen$'
+until_true "the closing message of Rename for the cycle" shown '^Selvokari$'
+expect_listing "${cycle_new[@]}" "Morvelan.KQ"
+expect_contents cycle_new
+answer '^Selvokari$'
+
+again_until "the protocol page to show after the cycle" "click 219 9" colour_is 630 100 "$maroon"
+day_before="$(date +%x | tr / -)"
+again_until "the question of the rename back of the cycle" "click 342 28" shown '^Warnung$'
+answer '^Warnung$'
+until_true "the closing message of the rename back of the cycle" shown '^Selvokari$'
+shot 11-cycle-renamed-back
+copy="Copy_0_Morvelan.KQ$day_before"
+[ -e "$JOB/$copy" ] || copy="Copy_0_Morvelan.KQ$(date +%x | tr / -)"
+expect_listing "${cycle_old[@]}" "$copy"
+expect_contents cycle_old
 answer '^Selvokari$'
 
 kill -0 "$program" 2>/dev/null || fail "the program ended during the job"
