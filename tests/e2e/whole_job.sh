@@ -5,9 +5,9 @@
 # with the keyboard, a mark in the pattern field, TEST, Rename from the keyboard, the
 # protocol page with "Schrift" and "Farbe" on it, and the rename back from the keyboard; then,
 # with "Namen tauschen erlauben" switched on in the "Datei" menu, a numbered series shifted
-# by one and a three-cycle, each renamed and given back. The folder is checked byte for byte after each rename and rename
-# back. At last the program starts at twice the scale on the same screen, too small for it,
-# and must still lie on the screen whole.
+# by one and a three-cycle, each renamed and given back. The folder is checked byte for byte
+# after each rename and rename back. At last the program starts at twice the scale on the
+# same screen, too small for it, and must still lie on the screen whole.
 #
 # Usage: whole_job.sh PROGRAM
 # Ends with 77 (skipped, the reason on stdout) where no X server can start. With E2E_SHOTS
@@ -305,74 +305,81 @@ switch_chains_on() {
 again_until "'Namen tauschen erlauben' switched on from the Datei menu" switch_chains_on chains_on
 shot 7-chains-switched-on
 
-rm -f "$JOB"/*
+# The folder holds only files whose content is their index in the list of names given.
+fill_folder() {
+  local -n names="$1"
+  rm -f "$JOB"/*
+  for i in "${!names[@]}"; do
+    printf 'Foto %s\n\0Ende' "$i" >"$JOB/${names[i]}"
+  done
+}
+# Loads every file of the folder as at first, the protocol page closed with "ZURÜCK" if it
+# still shows.
+on_main_page() { ! colour_is 630 100 "$maroon"; }
+load_all() {
+  on_main_page || again_until "the protocol page to close with ZURÜCK" "click 560 14" on_main_page
+  local count_before
+  count_before="$(picture_of 380 0 60 18)"
+  again_until "the open dialog for $1" "click 508 283" shown "$load_title"
+  xdotool windowactivate --sync "$(window_titled "$load_title")"
+  xdotool key --clearmodifiers shift+Tab Return ctrl+a Return
+  until_true "the open dialog for $1 to close" gone "$load_title"
+  until_true "the file count to change for $1" changed 380 0 60 18 "$count_before"
+}
+# TEST without faults, Rename, then the rename back from the protocol page; the folder holds
+# the new names after the rename and the first names again after the rename back, each with
+# its content and nothing else. Usage: rename_and_back WHAT OLD_NAMES NEW_NAMES SHOT_NUMBER
+rename_and_back() {
+  local what="$1" old="$2" new="$3" shots="$4"
+  local -n old_list="$old" new_list="$new"
+  colour_is 540 258 "$lime" && fail "the status field is lime before TEST of $what"
+  again_until "TEST of $what to finish without faults" "click 576 283" colour_is 540 258 "$lime"
+  shot "$shots-${what// /-}-tested"
+  expect_listing "${old_list[@]}"
+
+  again_until "the question of Rename for $what" "click 653 283" shown '^Informationen$'
+  answer '^Informationen$'
+  until_true "the closing message of Rename for $what" shown '^Selvokari$'
+  expect_listing "${new_list[@]}" "Morvelan.KQ"
+  expect_contents "$new"
+  answer '^Selvokari$'
+
+  again_until "the protocol page to show after $what" "click 219 9" colour_is 630 100 "$maroon"
+  local day_before copy
+  day_before="$(date +%x | tr / -)"
+  again_until "the question of the rename back of $what" "click 342 28" shown '^Warnung$'
+  answer '^Warnung$'
+  until_true "the closing message of the rename back of $what" shown '^Selvokari$'
+  shot "$((shots + 1))-${what// /-}-renamed-back"
+  copy="Copy_0_Morvelan.KQ$day_before"
+  [ -e "$JOB/$copy" ] || copy="Copy_0_Morvelan.KQ$(date +%x | tr / -)"
+  expect_listing "${old_list[@]}" "$copy"
+  expect_contents "$old"
+  answer '^Selvokari$'
+}
+
 chain_old=() chain_new=()
 for i in $(seq 0 9); do
   chain_old+=("$(printf '%03d.jpg' "$i")")
   chain_new+=("$(printf '%03d.jpg' $((i + 1)))")
 done
-for i in "${!chain_old[@]}"; do
-  printf 'Foto %s\n\0Ende' "$i" >"$JOB/${chain_old[i]}"
-done
-
-# Load them as before, the protocol page closed with "ZURÜCK" if it still shows.
-on_main_page() { ! colour_is 630 100 "$maroon"; }
-on_main_page || again_until "the protocol page to close with ZURÜCK" "click 560 14" on_main_page
-count_before="$(picture_of 380 0 60 18)"
-again_until "the open dialog for the numbered files" "click 508 283" shown "$load_title"
-xdotool windowactivate --sync "$(window_titled "$load_title")"
-xdotool key --clearmodifiers shift+Tab Return ctrl+a Return
-until_true "the open dialog to close" gone "$load_title"
-until_true "the file count to change" changed 380 0 60 18 "$count_before"
-
+fill_folder chain_old
+load_all "the shift"
 # "Nummerieren" enables the fill pattern, set to "00" for ten files: blocks of three digits.
 fill_before="$(picture_of 481 224 62 22)"
 again_until "'Nummerieren' to enable the fill pattern" "click 592 235" \
   changed 481 224 62 22 "$fill_before"
-
-colour_is 540 258 "$lime" && fail "the status field is lime before TEST of the numbered files"
-again_until "TEST of the shift to finish without faults" "click 576 283" colour_is 540 258 "$lime"
-shot 8-shift-tested
-expect_listing "${chain_old[@]}"
-
-again_until "the question of Rename for the shift" "click 653 283" shown '^Informationen$'
-answer '^Informationen$'
-until_true "the closing message of Rename for the shift" shown '^Selvokari$'
-expect_listing "${chain_new[@]}" "Morvelan.KQ"
-expect_contents chain_new
-answer '^Selvokari$'
-
-again_until "the protocol page to show after the shift" "click 219 9" colour_is 630 100 "$maroon"
-day_before="$(date +%x | tr / -)"
-again_until "the question of the rename back of the shift" "click 342 28" shown '^Warnung$'
-answer '^Warnung$'
-until_true "the closing message of the rename back of the shift" shown '^Selvokari$'
-shot 9-shift-renamed-back
-copy="Copy_0_Morvelan.KQ$day_before"
-[ -e "$JOB/$copy" ] || copy="Copy_0_Morvelan.KQ$(date +%x | tr / -)"
-expect_listing "${chain_old[@]}" "$copy"
-expect_contents chain_old
-answer '^Selvokari$'
+rename_and_back "the shift" chain_old chain_new 8
 
 # A three-cycle: "10.txt", "X8.txt", "X9.txt" numbered in this order from 8 with the fill
 # pattern "X" become "X8.txt", "X9.txt", "10.txt". One of them waits under a temporary name
 # while the others move, and none is left under it after the rename or the rename back.
 # "Nummerieren" stays on; the fill pattern and the start number are typed into their fields,
 # and a double click on each marks the word it holds.
-on_main_page || again_until "the protocol page to close with ZURÜCK" "click 560 14" on_main_page
-rm -f "$JOB"/*
-cycle_old=("10.txt" "X8.txt" "X9.txt")
-cycle_new=("X8.txt" "X9.txt" "10.txt")
-for i in "${!cycle_old[@]}"; do
-  printf 'Foto %s\n\0Ende' "$i" >"$JOB/${cycle_old[i]}"
-done
-count_before="$(picture_of 380 0 60 18)"
-again_until "the open dialog for the cycle" "click 508 283" shown "$load_title"
-xdotool windowactivate --sync "$(window_titled "$load_title")"
-xdotool key --clearmodifiers shift+Tab Return ctrl+a Return
-until_true "the open dialog to close" gone "$load_title"
-until_true "the file count to change" changed 380 0 60 18 "$count_before"
-
+# shellcheck disable=SC2034 # both are read by name
+cycle_old=("10.txt" "X8.txt" "X9.txt") cycle_new=("X8.txt" "X9.txt" "10.txt")
+fill_folder cycle_old
+load_all "the cycle"
 field_shows() {
   xdotool mousemove --window "$win" "$1" $((MENU_BAR + $2)) click --repeat 2 --delay 80 1
   [ "$(xclip -o -selection primary 2>/dev/null)" == "$3" ]
@@ -389,30 +396,7 @@ type_start() {
   xdotool type 8
 }
 again_until "the start number 8" type_start field_shows 558 235 8
-
-colour_is 540 258 "$lime" && fail "the status field is lime before TEST of the cycle"
-again_until "TEST of the cycle to finish without faults" "click 576 283" colour_is 540 258 "$lime"
-shot 10-cycle-tested
-expect_listing "${cycle_old[@]}"
-
-again_until "the question of Rename for the cycle" "click 653 283" shown '^Informationen$'
-answer '^Informationen$'
-until_true "the closing message of Rename for the cycle" shown '^Selvokari$'
-expect_listing "${cycle_new[@]}" "Morvelan.KQ"
-expect_contents cycle_new
-answer '^Selvokari$'
-
-again_until "the protocol page to show after the cycle" "click 219 9" colour_is 630 100 "$maroon"
-day_before="$(date +%x | tr / -)"
-again_until "the question of the rename back of the cycle" "click 342 28" shown '^Warnung$'
-answer '^Warnung$'
-until_true "the closing message of the rename back of the cycle" shown '^Selvokari$'
-shot 11-cycle-renamed-back
-copy="Copy_0_Morvelan.KQ$day_before"
-[ -e "$JOB/$copy" ] || copy="Copy_0_Morvelan.KQ$(date +%x | tr / -)"
-expect_listing "${cycle_old[@]}" "$copy"
-expect_contents cycle_old
-answer '^Selvokari$'
+rename_and_back "the cycle" cycle_old cycle_new 10
 
 kill -0 "$program" 2>/dev/null || fail "the program ended during the job"
 
