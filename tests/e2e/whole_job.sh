@@ -218,14 +218,22 @@ xdotool mouseup 1
 # Load: the dialog starts in the home folder. From the name field Shift+Tab goes to the list,
 # whose cursor stands on the folder of the job without choosing it: Return opens it. There
 # every file is taken. The load is done when the file count (set last) shows something else
-# than before.
-count_before="$(picture_of 380 0 60 18)"
+# than before. The protocol page, which covers Load, is first closed with "ZURÜCK" if it
+# shows. Usage: load_all WHAT
 load_title='Ordner ausw'
-again_until "the open dialog" "click 508 283" shown "$load_title"
-xdotool windowactivate --sync "$(window_titled "$load_title")"
-xdotool key --clearmodifiers shift+Tab Return ctrl+a Return
-until_true "the open dialog to close" gone "$load_title"
-until_true "the file count to change" changed 380 0 60 18 "$count_before"
+maroon="128,0,0"
+on_main_page() { ! colour_is 630 100 "$maroon"; }
+load_all() {
+  on_main_page || again_until "the protocol page to close with ZURÜCK" "click 560 14" on_main_page
+  local count_before
+  count_before="$(picture_of 380 0 60 18)"
+  again_until "the open dialog for $1" "click 508 283" shown "$load_title"
+  xdotool windowactivate --sync "$(window_titled "$load_title")"
+  xdotool key --clearmodifiers shift+Tab Return ctrl+a Return
+  until_true "the open dialog for $1 to close" gone "$load_title"
+  until_true "the file count to change for $1" changed 380 0 60 18 "$count_before"
+}
+load_all "the photos"
 
 # Mark "IMG_" at the start of the sample name with the mouse: the marked characters go.
 mark() {
@@ -255,7 +263,6 @@ answer '^Selvokari$'
 
 # The protocol page covers the name list; "Schrift" and "Farbe" above it still answer a
 # click in their middle.
-maroon="128,0,0"
 again_until "the protocol page to show" "click 219 9" colour_is 630 100 "$maroon"
 again_until "the font dialog from 'Schrift' on the protocol page" "click 98 9" \
   shown '^Schriftart$'
@@ -312,19 +319,6 @@ fill_folder() {
   for i in "${!names[@]}"; do
     printf 'Foto %s\n\0Ende' "$i" >"$JOB/${names[i]}"
   done
-}
-# Loads every file of the folder as at first, the protocol page closed with "ZURÜCK" if it
-# still shows.
-on_main_page() { ! colour_is 630 100 "$maroon"; }
-load_all() {
-  on_main_page || again_until "the protocol page to close with ZURÜCK" "click 560 14" on_main_page
-  local count_before
-  count_before="$(picture_of 380 0 60 18)"
-  again_until "the open dialog for $1" "click 508 283" shown "$load_title"
-  xdotool windowactivate --sync "$(window_titled "$load_title")"
-  xdotool key --clearmodifiers shift+Tab Return ctrl+a Return
-  until_true "the open dialog for $1 to close" gone "$load_title"
-  until_true "the file count to change for $1" changed 380 0 60 18 "$count_before"
 }
 # TEST without faults, Rename, then the rename back from the protocol page; the folder holds
 # the new names after the rename and the first names again after the rename back, each with
