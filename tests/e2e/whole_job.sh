@@ -3,10 +3,11 @@
 # by real mouse and key events as a user gives them: the window moved by its background
 # (and left where it is by a click let go at once), Load through the program's own dialog
 # with the keyboard, a mark in the pattern field, TEST, Rename from the keyboard, the
-# protocol page with "Schrift" and "Farbe" on it, and the rename back from the keyboard. The
-# folder is checked byte for byte after the rename and after the rename back. At last the
-# program starts at twice the scale on the same screen, too small for it, and must still lie
-# on the screen whole.
+# protocol page with "Schrift" and "Farbe" on it, and the rename back from the keyboard; then,
+# with "Namen tauschen erlauben" switched on in the "Datei" menu, a numbered series shifted
+# by one and a three-cycle, each renamed and given back. The folder is checked byte for byte
+# after each rename and rename back. At last the program starts at twice the scale on the
+# same screen, too small for it, and must still lie on the screen whole.
 #
 # Usage: whole_job.sh PROGRAM
 # Ends with 77 (skipped, the reason on stdout) where no X server can start. With E2E_SHOTS
@@ -217,14 +218,22 @@ xdotool mouseup 1
 # Load: the dialog starts in the home folder. From the name field Shift+Tab goes to the list,
 # whose cursor stands on the folder of the job without choosing it: Return opens it. There
 # every file is taken. The load is done when the file count (set last) shows something else
-# than before.
-count_before="$(picture_of 380 0 60 18)"
+# than before. The protocol page, which covers Load, is first closed with "ZURÜCK" if it
+# shows. Usage: load_all WHAT
 load_title='Ordner ausw'
-again_until "the open dialog" "click 508 283" shown "$load_title"
-xdotool windowactivate --sync "$(window_titled "$load_title")"
-xdotool key --clearmodifiers shift+Tab Return ctrl+a Return
-until_true "the open dialog to close" gone "$load_title"
-until_true "the file count to change" changed 380 0 60 18 "$count_before"
+maroon="128,0,0"
+on_main_page() { ! colour_is 630 100 "$maroon"; }
+load_all() {
+  on_main_page || again_until "the protocol page to close with ZURÜCK" "click 560 14" on_main_page
+  local count_before
+  count_before="$(picture_of 380 0 60 18)"
+  again_until "the open dialog for $1" "click 508 283" shown "$load_title"
+  xdotool windowactivate --sync "$(window_titled "$load_title")"
+  xdotool key --clearmodifiers shift+Tab Return ctrl+a Return
+  until_true "the open dialog for $1 to close" gone "$load_title"
+  until_true "the file count to change for $1" changed 380 0 60 18 "$count_before"
+}
+load_all "the photos"
 
 # Mark "IMG_" at the start of the sample name with the mouse: the marked characters go.
 mark() {
@@ -254,7 +263,6 @@ answer '^Selvokari$'
 
 # The protocol page covers the name list; "Schrift" and "Farbe" above it still answer a
 # click in their middle.
-maroon="128,0,0"
 again_until "the protocol page to show" "click 219 9" colour_is 630 100 "$maroon"
 again_until "the font dialog from 'Schrift' on the protocol page" "click 98 9" \
   shown '^Schriftart$'
@@ -280,6 +288,109 @@ copy="Copy_0_Morvelan.KQ$day_before"
 expect_listing "${old_names[@]}" "$copy"
 expect_contents old_names
 answer '^Selvokari$'
+
+# --- A numbered shift with "Namen tauschen erlauben" -------------------------------------------
+
+# Numbering 000.jpg … 009.jpg from 1 gives each file the name the next one leaves, which TEST
+# refuses unless "Namen tauschen erlauben" in the "Datei" menu is on: then the renames run in
+# an order where each new name is free when its turn comes, and the rename back restores
+# every name.
+#
+# The item is switched on with the mouse; the settings file shows that it is. The menu opens
+# over the top left of the client area, away from where the mouse waits; its second item is
+# the one.
+xdotool mousemove --sync --window "$win" 700 $((MENU_BAR + 400))
+below_menu="$(picture_of 0 0 200 60)"
+menu_open() { changed 0 0 200 60 "$below_menu"; }
+chains_on() { grep -qx 'NamenTauschen=1' "$XDG_CONFIG_HOME/Morvelan.ini" 2>/dev/null; }
+switch_chains_on() {
+  menu_open || xdotool mousemove --sync --window "$win" 20 $((MENU_BAR / 2)) click 1
+  until_true "the Datei menu to open" menu_open
+  shot 6-datei-menu
+  click 60 32
+}
+again_until "'Namen tauschen erlauben' switched on from the Datei menu" switch_chains_on chains_on
+shot 7-chains-switched-on
+
+# The folder holds only files whose content is their index in the list of names given.
+fill_folder() {
+  local -n names="$1"
+  rm -f "$JOB"/*
+  for i in "${!names[@]}"; do
+    printf 'Foto %s\n\0Ende' "$i" >"$JOB/${names[i]}"
+  done
+}
+# TEST without faults, Rename, then the rename back from the protocol page; the folder holds
+# the new names after the rename and the first names again after the rename back, each with
+# its content and nothing else. Usage: rename_and_back WHAT OLD_NAMES NEW_NAMES SHOT_NUMBER
+rename_and_back() {
+  local what="$1" old="$2" new="$3" shots="$4"
+  local -n old_list="$old" new_list="$new"
+  colour_is 540 258 "$lime" && fail "the status field is lime before TEST of $what"
+  again_until "TEST of $what to finish without faults" "click 576 283" colour_is 540 258 "$lime"
+  shot "$shots-${what// /-}-tested"
+  expect_listing "${old_list[@]}"
+
+  again_until "the question of Rename for $what" "click 653 283" shown '^Informationen$'
+  answer '^Informationen$'
+  until_true "the closing message of Rename for $what" shown '^Selvokari$'
+  expect_listing "${new_list[@]}" "Morvelan.KQ"
+  expect_contents "$new"
+  answer '^Selvokari$'
+
+  again_until "the protocol page to show after $what" "click 219 9" colour_is 630 100 "$maroon"
+  local day_before copy
+  day_before="$(date +%x | tr / -)"
+  again_until "the question of the rename back of $what" "click 342 28" shown '^Warnung$'
+  answer '^Warnung$'
+  until_true "the closing message of the rename back of $what" shown '^Selvokari$'
+  shot "$((shots + 1))-${what// /-}-renamed-back"
+  copy="Copy_0_Morvelan.KQ$day_before"
+  [ -e "$JOB/$copy" ] || copy="Copy_0_Morvelan.KQ$(date +%x | tr / -)"
+  expect_listing "${old_list[@]}" "$copy"
+  expect_contents "$old"
+  answer '^Selvokari$'
+}
+
+chain_old=() chain_new=()
+for i in $(seq 0 9); do
+  chain_old+=("$(printf '%03d.jpg' "$i")")
+  chain_new+=("$(printf '%03d.jpg' $((i + 1)))")
+done
+fill_folder chain_old
+load_all "the shift"
+# "Nummerieren" enables the fill pattern, set to "00" for ten files: blocks of three digits.
+fill_before="$(picture_of 481 224 62 22)"
+again_until "'Nummerieren' to enable the fill pattern" "click 592 235" \
+  changed 481 224 62 22 "$fill_before"
+rename_and_back "the shift" chain_old chain_new 8
+
+# A three-cycle: "10.txt", "X8.txt", "X9.txt" numbered in this order from 8 with the fill
+# pattern "X" become "X8.txt", "X9.txt", "10.txt". One of them waits under a temporary name
+# while the others move, and none is left under it after the rename or the rename back.
+# "Nummerieren" stays on; the fill pattern and the start number are typed into their fields,
+# and a double click on each marks the word it holds.
+# shellcheck disable=SC2034 # both are read by name
+cycle_old=("10.txt" "X8.txt" "X9.txt") cycle_new=("X8.txt" "X9.txt" "10.txt")
+fill_folder cycle_old
+load_all "the cycle"
+field_shows() {
+  xdotool mousemove --window "$win" "$1" $((MENU_BAR + $2)) click --repeat 2 --delay 80 1
+  [ "$(xclip -o -selection primary 2>/dev/null)" == "$3" ]
+}
+type_fill() {
+  click 500 235
+  xdotool key --clearmodifiers ctrl+a
+  xdotool type X
+}
+again_until "the fill pattern 'X'" type_fill field_shows 495 235 X
+type_start() {
+  click 562 235
+  xdotool key --clearmodifiers End BackSpace BackSpace BackSpace
+  xdotool type 8
+}
+again_until "the start number 8" type_start field_shows 558 235 8
+rename_and_back "the cycle" cycle_old cycle_new 10
 
 kill -0 "$program" 2>/dev/null || fail "the program ended during the job"
 
