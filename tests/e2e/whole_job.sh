@@ -130,8 +130,8 @@ expect_contents() {
 
 # Under AddressSanitizer the display's keyboard library copies length-bounded names with
 # strndup, which the strict string checks take for an overflow; they stay off for the program.
-ASAN_OPTIONS="${ASAN_OPTIONS:+${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}}" \
-  "$PROGRAM" >"$SCRATCH/program.log" 2>&1 &
+export ASAN_OPTIONS="${ASAN_OPTIONS:+${ASAN_OPTIONS//strict_string_checks=1/strict_string_checks=0}}"
+"$PROGRAM" >"$SCRATCH/program.log" 2>&1 &
 program=$!
 pids+=("$program")
 main_window() { xdotool search --all --onlyvisible --pid "$program" --name 'Dateinamen-Editor' | head -n 1; }

@@ -265,8 +265,13 @@ TEST(SlowShare, OnAnSftpShareTheFlagIsAskedOncePerRun) {
     const std::set<std::string> names = MakeFiles(share.Source(), kFiles);
     TempDir out;
     const auto traced = [&](const std::vector<std::string>& args) {
-        std::vector<std::string> command = {"strace",   "-f", "-c",          "-e",
-                                            kNameCalls, "-o", out / "calls", MORVELAN_CLI};
+        // A leak check cannot run in a traced process (it traces the process itself), so a
+        // sanitizer build leaves it out here.
+        std::vector<std::string> command = {"env",         "ASAN_OPTIONS=detect_leaks=0",
+                                            "strace",      "-f",
+                                            "-c",          "-e",
+                                            kNameCalls,    "-o",
+                                            out / "calls", MORVELAN_CLI};
         command.insert(command.end(), args.begin(), args.end());
         EXPECT_EQ(RunForReason(command, out / "o"), "");
         std::ifstream in(out / "calls");
