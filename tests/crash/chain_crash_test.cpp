@@ -273,10 +273,13 @@ TEST(ChainCli, TheNumberedShiftAndAThreeCycleRenameAndComeBack) {
         {"rename", "--yes", "--chains", "--number", "2", "--prefix", "IMG_", "--fill", "00", "--"},
         {}};
     for (int k = 1; k <= 100; ++k) {
-        char name[16];
-        std::snprintf(name, sizeof name, "IMG_%03d.jpg", k);
-        char next[16];
-        std::snprintf(next, sizeof next, "IMG_%03d.jpg", k + 1);
+        const auto numbered = [](int n) {
+            std::string number = std::to_string(n);
+            number.insert(0, 3 - std::min<std::size_t>(3, number.size()), '0');
+            return "IMG_" + number + ".jpg";
+        };
+        const std::string name = numbered(k);
+        const std::string next = numbered(k + 1);
         shift.first[name] = "photo " + std::to_string(k);
         shift.renamed[next] = "photo " + std::to_string(k);
         shift.rename.push_back(name);
