@@ -11,34 +11,12 @@
 
 #include "platform/file_system.h"
 #include "support/temp_dir.h"
+#include "support/ui/config_home.h"
 #include "support/ui/form_fixture.h"
 
 namespace {
 
 using Names = std::map<std::string, std::string>; // name -> content
-
-// Points $XDG_CONFIG_HOME at a fresh folder while it lives.
-class ConfigHome {
-  public:
-    ConfigHome() {
-        if (const char* previous = std::getenv("XDG_CONFIG_HOME")) {
-            previous_ = previous;
-        }
-        setenv("XDG_CONFIG_HOME", (dir.Path() + "config").c_str(), 1);
-    }
-    ~ConfigHome() {
-        if (previous_) {
-            setenv("XDG_CONFIG_HOME", previous_->c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-    }
-    std::string Stored() const { return dir.Read("config/Morvelan.ini"); }
-
-  private:
-    TempDir dir;
-    std::optional<std::string> previous_;
-};
 
 class Form1ChainsTest : public ::testing::Test {
   protected:

@@ -23,6 +23,7 @@
 
 #include "support/killed_profile_write.h"
 #include "support/temp_dir.h"
+#include "support/ui/config_home.h"
 #include "support/ui/form_fixture.h"
 #include "support/unprivileged_files.h"
 #include "ui/dialogs/font_choice_dialog.h"
@@ -33,42 +34,6 @@ namespace {
 
 const QColor kTeal(64, 128, 128); // 8421440
 const QColor kWhite(255, 255, 255);
-
-// Points $XDG_CONFIG_HOME at a fresh folder for one test, before the window is made.
-class ConfigHome {
-  public:
-    ConfigHome() {
-        if (const char* previous = std::getenv("XDG_CONFIG_HOME")) {
-            previous_ = previous;
-        }
-        setenv("XDG_CONFIG_HOME", (dir.Path() + "config").c_str(), 1);
-    }
-    ~ConfigHome() {
-        if (previous_) {
-            setenv("XDG_CONFIG_HOME", previous_->c_str(), 1);
-        } else {
-            unsetenv("XDG_CONFIG_HOME");
-        }
-    }
-    std::string File() const { return dir.Path() + "config/Morvelan.ini"; }
-    void Store(const std::string& content) const {
-        dir.MakeFolder("config");
-        dir.Touch("config/Morvelan.ini", content);
-    }
-    std::string Stored() const { return dir.Read("config/Morvelan.ini"); }
-    std::set<std::string> Entries() const {
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.Path() + "config")) {
-            names.insert(entry.path().filename().string());
-        }
-        return names;
-    }
-
-    TempDir dir;
-
-  private:
-    std::optional<std::string> previous_;
-};
 
 class SettingsTest : protected ConfigHome, public FormFixture {
   protected:
