@@ -1,11 +1,14 @@
 // Chains in the test run: who waits for whom, what cannot go, the order and the notes.
 #include "engine/chain_check.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "engine/chain_plan.h"
+#include "engine/duplicate_scan.h"
 #include "engine/test_run.h"
 #include "platform/file_system.h"
+#include "platform/name_codec.h"
 #include "platform/paths.h"
 
 namespace {
@@ -20,6 +23,19 @@ bool KeepsItsName(const ProblemDetail& what) {
            std::holds_alternative<problem::DuplicateName>(what) ||
            std::holds_alternative<problem::MoreDuplicateNames>(what) ||
            std::holds_alternative<problem::NoTemporaryName>(what);
+}
+
+// The name spelt otherwise in letter case, or empty when it has no letter that has case.
+std::string OtherSpelling(const std::string& name) {
+    std::string other = EncodeName(UpperSimple(DecodeName(name)));
+    if (other == name) {
+        for (char& c : other) {
+            if (c >= 'A' && c <= 'Z') {
+                c = static_cast<char>(c - 'A' + 'a');
+            }
+        }
+    }
+    return other == name ? std::string() : other;
 }
 
 } // namespace
@@ -55,9 +71,80 @@ void ChainCheck::Waits(std::size_t file, std::size_t holder) {
     holders_[file] = holder;
 }
 
-void ChainCheck::Finish(TestRunResult& result, long pid, long nameMax,
-                        const std::function<void(std::size_t, Found)>& addProblem) {
+// The scan before folds only a-z. Where the folder ignores case, "Ä.jpg" and "ä.jpg" are one
+// name too, and a run whose second file meets the first midway would have to be taken back
+// whole; so such pairs are reported here, in the scan's order and with its lines.
+void ChainCheck::AddFoldedDuplicates(
+    const TestRunResult& result,
+    const std::function<void(std::size_t, const ProblemDetail&)>& addProblem) {
     const std::size_t n = files_.size();
+    std::unordered_map<std::string, std::vector<std::size_t>> groups;
+    std::vector<std::size_t> shared; // files whose folded new name another file has too
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string& newName = result.Rows[2 * i + 1];
+        if (newName.empty()) {
+            continue;
+        }
+        std::vector<std::size_t>& group = groups[FoldedName(newName)];
+        group.push_back(i);
+        if (group.size() == 2) {
+            shared.push_back(group.front());
+        }
+        if (group.size() >= 2) {
+            shared.push_back(i);
+        }
+    }
+    if (shared.empty()) {
+        return;
+    }
+    std::sort(shared.begin(), shared.end());
+    const auto newAscii = [&](std::size_t i) {
+        return FoldAsciiUpperBytes(result.Rows[2 * i + 1]);
+    };
+    bool asked = false;
+    for (const std::size_t p : shared) {
+        for (const std::size_t q : groups[FoldedName(result.Rows[2 * p + 1])]) {
+            // Row 1 is never the other row, as in the scan; pairs equal but for a-z it has.
+            if (q == p || q == 0 || newAscii(q) == newAscii(p)) {
+                continue;
+            }
+            if (!asked) {
+                asked = true;
+                if (!FolderIgnoresCase()) {
+                    return;
+                }
+            }
+            addProblem(q, problem::DuplicateName{static_cast<int>(2 * q + 1),
+                                                 static_cast<int>(2 * p + 1)});
+        }
+    }
+}
+
+// Whether the folder finds an entry under another spelling of its name: asked once, of the
+// first loaded file there whose name has a letter with case and whose other spelling the
+// folder does not list. When no file can tell, the folder is taken to ignore case, which
+// at worst leaves a pair of files where they are.
+bool ChainCheck::FolderIgnoresCase() {
+    if (!ignoresCase_) {
+        for (const std::string& file : files_) {
+            const std::string name = BareName(file);
+            if (!IsFolderPlusName(file, folder_.Path(), name)) {
+                continue;
+            }
+            const std::string other = OtherSpelling(name);
+            if (!other.empty() && !listing_.Lists(other)) {
+                ignoresCase_ = EntryExists(fs_, folder_, other);
+                break;
+            }
+        }
+    }
+    return ignoresCase_.value_or(true);
+}
+
+void ChainCheck::Finish(TestRunResult& result, long pid, long nameMax,
+                        const std::function<void(std::size_t, const ProblemDetail&)>& addProblem) {
+    const std::size_t n = files_.size();
+    AddFoldedDuplicates(result, addProblem);
     const auto oldName = [&](std::size_t i) -> const std::string& { return result.Rows[2 * i]; };
     const auto newName = [&](std::size_t i) -> const std::string& {
         return result.Rows[2 * i + 1];
@@ -109,7 +196,7 @@ void ChainCheck::Finish(TestRunResult& result, long pid, long nameMax,
         }
         temporary[parked] = ChooseTemporaryName(pid, next, oldName(parked), nameMax, taken);
         if (temporary[parked].empty()) {
-            addProblem(parked, Found::NoTemporaryName);
+            addProblem(parked, problem::NoTemporaryName{});
             chain[parked].Moves = false;
             stuck[parked] = true;
             order = OrderChains(chain);
@@ -123,7 +210,7 @@ void ChainCheck::Finish(TestRunResult& result, long pid, long nameMax,
     for (std::size_t i = 0; i < n; ++i) {
         if (holders_[i] && !order.Waits[i]) {
             // Its name is held and will not be given up: as without chains.
-            addProblem(i, Found::NameExists);
+            addProblem(i, problem::NameExists{});
         }
         if (moving(i) && !(chain[i].Moves && !order.Blocked[i])) {
             result.Excluded[i] = true;

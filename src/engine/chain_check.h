@@ -35,13 +35,19 @@ class ChainCheck {
     // it found through `addProblem`, the notes into `result`; files that cannot go are marked
     // excluded. `pid` numbers the temporary names, `nameMax` is the folder's longest name (or
     // -1).
-    // The problems it reports: the file's name is held by a file that does not go first, or
-    // the cycle it was to break finds no temporary name.
-    enum class Found { NameExists, NoTemporaryName };
+    // The problems it reports: two new names equal but for letter case outside a-z, where
+    // the folder ignores case (DuplicateName, as the scan before reports those equal but
+    // for a-z); the file's name is held by a file that does not go first (NameExists); the
+    // cycle it was to break finds no temporary name (NoTemporaryName).
     void Finish(TestRunResult& result, long pid, long nameMax,
-                const std::function<void(std::size_t, Found)>& addProblem);
+                const std::function<void(std::size_t, const ProblemDetail&)>& addProblem);
 
   private:
+    void
+    AddFoldedDuplicates(const TestRunResult& result,
+                        const std::function<void(std::size_t, const ProblemDetail&)>& addProblem);
+    bool FolderIgnoresCase();
+
     FileSystem& fs_;
     const FolderHandle& folder_;
     FolderListing& listing_;
@@ -49,5 +55,6 @@ class ChainCheck {
     std::unordered_map<std::string, std::size_t> byName_;
     std::unordered_map<std::string, std::size_t> byFoldedName_;
     bool foldedRead_ = false;
+    std::optional<bool> ignoresCase_;
     std::vector<std::optional<std::size_t>> holders_;
 };

@@ -296,14 +296,9 @@ TestRunResult PlanTestRun(const TRenameOptions& options,
                                        duplicates.MorePairs, std::move(duplicates.UnlistedFiles)});
     }
     if (chains) {
-        chains->Finish(result, static_cast<long>(::getpid()), nameLimit.Max,
-                       [&problems](std::size_t file, ChainCheck::Found found) {
-                           if (found == ChainCheck::Found::NameExists) {
-                               problems.Add(file, problem::NameExists{});
-                           } else {
-                               problems.Add(file, problem::NoTemporaryName{});
-                           }
-                       });
+        chains->Finish(
+            result, static_cast<long>(::getpid()), nameLimit.Max,
+            [&problems](std::size_t file, const ProblemDetail& what) { problems.Add(file, what); });
     }
     observer.DuplicatesDone(result);
     return result;

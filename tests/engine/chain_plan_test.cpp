@@ -380,4 +380,44 @@ TEST(ChainTestRun, OnAFolderThatIgnoresCaseNamesEqualButForCaseWaitForEachOther)
     EXPECT_TRUE(onDisk.NoteLines.empty());
 }
 
+TEST(ChainTestRun, NewNamesEqualButForCaseBeyondAToZAreSharedWhereTheFolderIgnoresCase) {
+    // The first character goes: 1Ä.txt → Ä.txt and 2ä.txt → ä.txt, one name on a card.
+    TRenameOptions options;
+    options.DeleteCount = U"1";
+    options.SkipFromLeft = true;
+    options.ChainsEnabled = true;
+    struct Case {
+        const char* name;
+        std::vector<std::string> names;
+        std::vector<std::string> errorLinesOnCard;
+    };
+    const std::vector<Case> cases = {
+        {"two files",
+         {"1Ä.txt", "2ä.txt"},
+         {"ä.txt >>  3  <-->  1", "  Mehrfach nach umbenennen "}},
+        // Pairs equal but for a-z are the scan's own: listed first, and not told twice.
+        {"three files, two of them equal but for a-z",
+         {"1Ä.txt", "2ä.TXT", "3ä.txt"},
+         {"ä.txt >>  5  <-->  3", "  Mehrfach nach umbenennen ", "ä.TXT >>  3  <-->  5",
+          "  Mehrfach nach umbenennen ", "ä.TXT >>  3  <-->  1", "  Mehrfach nach umbenennen ",
+          "ä.txt >>  5  <-->  1", "  Mehrfach nach umbenennen "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CaseInsensitiveFolder card;
+        for (const std::string& name : c.names) {
+            card.Add(name);
+        }
+        const TestRunResult onCard = ChainRunCase{options, c.names, {}}.Plan(&card);
+        EXPECT_EQ(onCard.ErrorLines, c.errorLinesOnCard);
+        EXPECT_EQ(onCard.Excluded, std::vector<bool>(c.names.size(), true));
+        ASSERT_TRUE(onCard.Chains.has_value());
+        EXPECT_TRUE(onCard.Chains->Order.empty());
+    }
+    // Where case counts, Ä.txt and ä.txt are two names.
+    const TestRunResult onDisk = ChainRunCase{options, cases[0].names, {}}.Plan();
+    EXPECT_TRUE(onDisk.ErrorLines.empty()) << onDisk.ErrorLines.front();
+    EXPECT_EQ(onDisk.Excluded, std::vector<bool>(2, false));
+}
+
 } // namespace
