@@ -1,5 +1,6 @@
 // back and protocol: the protocol of a folder, listed, previewed, or walked backwards with
 // the window's rename back (the whole protocol, or its newest run only).
+#include <map>
 #include <set>
 #include <unistd.h>
 
@@ -168,10 +169,26 @@ int DryRun(const CliRequest& request, const std::vector<std::string>& lines,
         walked.assign(lines.begin() + static_cast<std::ptrdiff_t>(run.begin),
                       lines.begin() + static_cast<std::ptrdiff_t>(run.end));
     }
+    const std::vector<PairPreview> pairs = PreviewRenameBack(walked, folder, SystemFileSystem());
+    std::map<int, PairOutcome> outcomes;
+    std::set<int> oldNameHeld; // by another file than the one the pair would move
+    for (const PairPreview& pair : pairs) {
+        if (pair.verdict == PairVerdict::NameTaken) {
+            oldNameHeld.insert(pair.line);
+        }
+        if (pair.verdict != PairVerdict::HeadingPair) {
+            outcomes[pair.line] = pair.verdict == PairVerdict::Restored ? PairOutcome::Restored
+                                  : pair.verdict == PairVerdict::NotReached
+                                      ? PairOutcome::NotReached
+                                      : PairOutcome::Failed;
+        }
+    }
+    const std::set<int> never = NeverCarriedOut(
+        walked, outcomes, [&oldNameHeld](int j) { return oldNameHeld.contains(j); });
     Tally tally;
-    for (const PairPreview& pair : PreviewRenameBack(walked, folder, SystemFileSystem())) {
+    for (const PairPreview& pair : pairs) {
         const int line = pair.line + static_cast<int>(offset);
-        if (pair.verdict == PairVerdict::NotReached) {
+        if (pair.verdict == PairVerdict::NotReached || never.contains(pair.line)) {
             PrintNotReached(request, line, pair.current, pair.earlier);
             ++tally.notReached;
             continue;
@@ -275,11 +292,21 @@ int RunBack(const CliRequest& request) {
         }
     }
 
+    // A pair that failed only because its run, killed part-way, never carried it out is no
+    // failure: nothing is amiss with its files.
+    std::map<int, PairOutcome> outcomes;
+    for (const PairRecorder::Tried& tried : recorder.pairs) {
+        outcomes[tried.line] = tried.outcome;
+    }
+    const FolderHandle folderHandle(fs, folder);
+    const std::set<int> never = NeverCarriedOut(lines, outcomes, [&](int j) {
+        return EntryExists(fs, folderHandle, lines[static_cast<std::size_t>(j) - 1]);
+    });
     Tally tally;
     for (const PairRecorder::Tried& tried : recorder.pairs) {
         const std::string& current = lines[static_cast<std::size_t>(tried.line)];
         const std::string& earlier = lines[static_cast<std::size_t>(tried.line - 1)];
-        if (tried.outcome == PairOutcome::NotReached) {
+        if (tried.outcome == PairOutcome::NotReached || never.contains(tried.line)) {
             PrintNotReached(request, tried.line, current, earlier);
             ++tally.notReached;
             continue;

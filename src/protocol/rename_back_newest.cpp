@@ -10,7 +10,6 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unordered_map>
 
 #include "platform/failure.h"
 #include "platform/file_system.h"
@@ -51,43 +50,6 @@ class OffsetProgress : public RenameBackProgress {
     std::set<int> restored_;
     std::map<int, PairOutcome> outcomes_;
 };
-
-// The pairs of the walked run that failed because both their names are held, although the
-// run never carried them out: a run that swaps or chains names, killed part-way, recorded
-// pairs it did not get to, and each of them finds both names held. Kept, they would move
-// files that already have their first names again at the next rename back. Such a pair is
-// known by a pair before it in the run:
-// - one that put a file under this pair's old name and was given back now: the old name
-//   held that file, so this pair never took the file away from it;
-// - one that was to free this pair's new name and was never reached: the new name was never
-//   free for this pair.
-std::set<int> NeverCarriedOut(const std::vector<std::string>& lines,
-                              const std::map<int, PairOutcome>& outcomes) {
-    std::unordered_map<std::string, int> firstFilled; // new name → first pair given back
-    std::unordered_map<std::string, int> firstKept;   // old name → first pair not reached
-    for (const auto& [j, outcome] : outcomes) {
-        const std::string& current = lines[static_cast<std::size_t>(j)];
-        const std::string& earlier = lines[static_cast<std::size_t>(j) - 1];
-        if (outcome == PairOutcome::Restored && current != earlier) {
-            firstFilled.try_emplace(current, j);
-        } else if (outcome == PairOutcome::NotReached) {
-            firstKept.try_emplace(earlier, j);
-        }
-    }
-    std::set<int> never;
-    for (const auto& [j, outcome] : outcomes) {
-        if (outcome != PairOutcome::Failed) {
-            continue;
-        }
-        const auto filled = firstFilled.find(lines[static_cast<std::size_t>(j) - 1]);
-        const auto kept = firstKept.find(lines[static_cast<std::size_t>(j)]);
-        if ((filled != firstFilled.end() && filled->second < j) ||
-            (kept != firstKept.end() && kept->second < j)) {
-            never.insert(j);
-        }
-    }
-    return never;
-}
 
 void WriteAllTo(FileSystem& fs, int fd, const std::string& bytes) {
     std::size_t done = 0;
@@ -169,6 +131,50 @@ std::vector<std::string> ProtocolLinesWithout(const std::vector<std::string>& li
     return kept;
 }
 
+std::set<int> NeverCarriedOut(const std::vector<std::string>& lines,
+                              const std::map<int, PairOutcome>& outcomes,
+                              const std::function<bool(int)>& oldNameHeld) {
+    // The pairs are judged within their block: names are keyed by (block, name).
+    const std::vector<ProtocolBlock> blocks = ProtocolBlocks(lines);
+    const auto blockOf = [&blocks](int j) {
+        const auto after = std::upper_bound(
+            blocks.begin(), blocks.end(), static_cast<std::size_t>(j),
+            [](std::size_t line, const ProtocolBlock& b) { return line < b.begin; });
+        return after - blocks.begin(); // 0 for lines before the first heading
+    };
+    using Key = std::pair<std::ptrdiff_t, std::string>;
+    std::map<Key, int> firstFilled; // new name → first pair given back
+    for (const auto& [j, outcome] : outcomes) {
+        const std::string& current = lines[static_cast<std::size_t>(j)];
+        if (outcome == PairOutcome::Restored && current != lines[static_cast<std::size_t>(j) - 1]) {
+            firstFilled.try_emplace({blockOf(j), current}, j);
+        }
+    }
+    // In the run's order, so that a pair waiting for one never carried out is known too. Per
+    // name: the pair that last gave it up, while no later pair has taken it again.
+    std::map<Key, int> freedBy;
+    std::set<int> never;
+    for (const auto& [j, outcome] : outcomes) {
+        const std::string& current = lines[static_cast<std::size_t>(j)];
+        const std::string& earlier = lines[static_cast<std::size_t>(j) - 1];
+        const Key newName{blockOf(j), current};
+        if (outcome == PairOutcome::Failed) {
+            const auto filled = firstFilled.find({blockOf(j), earlier});
+            const auto freed = freedBy.find(newName);
+            if ((filled != firstFilled.end() && filled->second < j) ||
+                (freed != freedBy.end() &&
+                 (outcomes.at(freed->second) != PairOutcome::Failed ||
+                  never.contains(freed->second)) &&
+                 oldNameHeld(j))) {
+                never.insert(j);
+            }
+        }
+        freedBy.erase(newName);
+        freedBy[{blockOf(j), earlier}] = j;
+    }
+    return never;
+}
+
 NewestRunResult RenameBackNewestRun(const std::vector<std::string>& lines,
                                     const std::string& workingFolder, FileSystem& fs, Pacer& pacer,
                                     Clock& clock, RenameBackProgress& progress) {
@@ -191,7 +197,10 @@ NewestRunResult RenameBackNewestRun(const std::vector<std::string>& lines,
     // carried out.
     std::set<int> done = tracked.Restored();
     if (result.back.protocol != ProtocolOutcome::Stopped) {
-        done.merge(NeverCarriedOut(lines, tracked.Outcomes()));
+        const FolderHandle folder(fs, workingFolder);
+        done.merge(NeverCarriedOut(lines, tracked.Outcomes(), [&](int j) {
+            return EntryExists(fs, folder, lines[static_cast<std::size_t>(j) - 1]);
+        }));
     }
     const std::vector<std::string> kept = ProtocolLinesWithout(lines, done);
 

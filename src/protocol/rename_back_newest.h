@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +32,22 @@ bool NewestRun(const std::vector<std::string>& lines, ProtocolBlock& run);
 // recorded pairs and keeps none of them goes with its heading pair.
 std::vector<std::string> ProtocolLinesWithout(const std::vector<std::string>& lines,
                                               const std::set<int>& pairLines);
+
+// The pairs of a walk (`outcomes`, keyed by the index of the pair's second line in `lines`)
+// that failed only because their run never carried them out: a run that swaps or chains
+// names, killed part-way, recorded pairs it did not get to, and each of them finds both its
+// names held. Kept, they would move files that already have their first names again at the
+// next rename back; reported, they would read as failures where nothing is amiss. Such a
+// pair is known by a pair before it in its own block:
+// - one that put a file under this pair's old name and was given back now: the old name
+//   held that file, so this pair never took the file away from it;
+// - the one that last gave up this pair's new name before it, when that one was not reached,
+//   was itself never carried out, or was given back now, and this pair's old name is held
+//   (`oldNameHeld`, asked after the walk): the new name was never free for this pair, or the
+//   file of that one never left it.
+std::set<int> NeverCarriedOut(const std::vector<std::string>& lines,
+                              const std::map<int, PairOutcome>& outcomes,
+                              const std::function<bool(int)>& oldNameHeld);
 
 struct NewestRunResult {
     bool nothingToUndo = false; // the protocol records no run

@@ -50,6 +50,19 @@ class ImaginedFolder {
                (SameEntry(fs_, folder_, a, b) ||
                 IsOtherSpellingOfItself(fs_, folder_, listing_, a, b));
     }
+    // One of the two names is a reservation that a rename, or a rename back, killed before
+    // the file moved onto it left behind; the walk removes it and goes on.
+    bool ReservationLeftOver(const std::string& a, const std::string& b) {
+        if (changed_.contains(Key(a)) || changed_.contains(Key(b)) ||
+            (SameButForLetterCase(a, b) && !(listing_.Lists(a) && listing_.Lists(b)))) {
+            return false;
+        }
+        EntryInfo infoA;
+        EntryInfo infoB;
+        return fs_.Inspect(folder_, a, false, infoA) == 0 &&
+               fs_.Inspect(folder_, b, false, infoB) == 0 &&
+               LooksReserved(infoA) != LooksReserved(infoB);
+    }
     void Move(const std::string& from, const std::string& to) {
         changed_[Key(from)] = false;
         changed_[Key(to)] = true;
@@ -111,7 +124,8 @@ std::vector<PairPreview> PreviewRenameBack(const std::vector<std::string>& lines
                                ? PairVerdict::NotReached
                                : PairVerdict::Missing;
         } else if (pair.current != pair.earlier && folder.Has(pair.earlier) &&
-                   !folder.SameFile(pair.current, pair.earlier)) {
+                   !folder.SameFile(pair.current, pair.earlier) &&
+                   !folder.ReservationLeftOver(pair.current, pair.earlier)) {
             pair.verdict = PairVerdict::NameTaken;
         } else if (pair.current != pair.earlier) {
             folder.Move(pair.current, pair.earlier);

@@ -2,6 +2,7 @@
 // only the newest run, and runs cut short by SIGKILL or Ctrl+C, undone afterwards.
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -122,6 +123,58 @@ TEST(CliBack, PairsARunNeverReachedAreCountedOnceAndDone) {
 }
 
 // Pairs of later runs free and take names for the pairs of earlier ones, as the walk will.
+// A ring swap (2 → T aside, 3 → 2, 1 → 3, T → 1) killed after some of its renames leaves
+// pairs it recorded but never carried out, each finding both its names held. Every kind of
+// back gives each file its first name and counts those pairs as not reached, not as
+// failures.
+TEST(CliBack, AKilledRingSwapComesBackWithoutAFailure) {
+    const std::vector<std::pair<std::string, std::string>> swap = {
+        {"2.txt", "T.txt"}, {"3.txt", "2.txt"}, {"1.txt", "3.txt"}, {"T.txt", "1.txt"}};
+    const std::map<std::string, std::string> first = {
+        {"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}};
+    const std::vector<Names> backs = {{"back", "--dry-run"},
+                                      {"back", "--dry-run", "--last"},
+                                      {"back", "--yes"},
+                                      {"back", "--yes", "--last"}};
+    for (std::size_t done = 0; done <= swap.size(); ++done) {
+        for (Names args : backs) {
+            SCOPED_TRACE(std::to_string(done) + " renames done, " + args.back());
+            TempDir dir;
+            dir.Touch("x.txt", "older run");
+            ASSERT_EQ(Rename(dir, {"x.txt"}, "o_").exitCode, 0);
+            for (const auto& [name, content] : first) {
+                dir.Touch(name, content);
+            }
+            for (std::size_t k = 0; k < done; ++k) {
+                Move(dir, swap[k].first, swap[k].second);
+            }
+            // The pair moving a file aside is recorded first, the others once it is done.
+            Names rows;
+            for (std::size_t k = 0; k < (done == 0 ? 1 : swap.size()); ++k) {
+                rows.insert(rows.end(), {swap[k].first, swap[k].second});
+            }
+            FixedClock clock;
+            WriteRenameProtocol(dir.Path(), rows, clock);
+
+            args.push_back(dir.Path());
+            const CliResult back = RunCli(args);
+
+            EXPECT_EQ(back.exitCode, 0) << back.out;
+            EXPECT_EQ(back.out.find("FEHLER"), std::string::npos) << back.out;
+            const Names out = back.OutLines();
+            EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const std::string& line) {
+                return line.find(", nicht: 0") != std::string::npos;
+            })) << back.out;
+            if (args[1] == "--yes") {
+                for (const auto& [name, content] : first) {
+                    EXPECT_EQ(dir.Read(name), content) << name;
+                }
+                EXPECT_EQ(dir.Read(args.size() == 3 ? "x.txt" : "o_x.txt"), "older run");
+            }
+        }
+    }
+}
+
 TEST(CliBack, DryRunFollowsTheWalkThroughSeveralRuns) {
     TempDir dir;
     dir.Touch("x.txt");

@@ -232,10 +232,20 @@ TEST_P(ChainCrash, AfterAKillAtAnyCallTheWayBackRestoresEveryNameAndLeavesNoTemp
                     continue;
                 }
                 ++points;
+                // The dry run foresees the same: nothing fails.
+                if (const CliResult dry = RunCli({"back", "--dry-run"}, folder->Path());
+                    dry.exitCode != 0) {
+                    failures.push_back(at + "back --dry-run exited " +
+                                       std::to_string(dry.exitCode) + ": " + dry.out);
+                }
                 const CliResult back = RunCli({"back", "--yes"}, folder->Path());
                 if (const std::string wrong = Differences(*folder, plan.first); !wrong.empty()) {
                     failures.push_back(at + wrong + " (back exited " +
                                        std::to_string(back.exitCode) + ")");
+                } else if (back.exitCode != 0) {
+                    // Every name came back: a pair the run never carried out is no failure.
+                    failures.push_back(at + "back exited " + std::to_string(back.exitCode) + ": " +
+                                       back.out);
                 }
             }
         }

@@ -291,8 +291,8 @@ answer '^Selvokari$'
 
 # --- A numbered shift with "Namen tauschen erlauben" -------------------------------------------
 
-# Numbering 000.jpg … 009.jpg from 1 gives each file the name the next one leaves, which TEST
-# refuses unless "Namen tauschen erlauben" in the "Datei" menu is on: then the renames run in
+# Numbering a series one up gives each file the name the next one leaves, which TEST refuses
+# unless "Namen tauschen erlauben" in the "Datei" menu is on: then the renames run in
 # an order where each new name is free when its turn comes, and the rename back restores
 # every name.
 #
@@ -352,44 +352,57 @@ rename_and_back() {
   answer '^Selvokari$'
 }
 
+# The series a camera names: "IMG_001.jpg" … "IMG_100.jpg" numbered from 2 after the prefix
+# "IMG_", three digits (the fill pattern "00") and the extension kept (4 characters counted
+# from the right), become "IMG_002.jpg" … "IMG_101.jpg". Each field is typed into, and a
+# double click on it marks the word it holds.
 chain_old=() chain_new=()
-for i in $(seq 0 9); do
-  chain_old+=("$(printf '%03d.jpg' "$i")")
-  chain_new+=("$(printf '%03d.jpg' $((i + 1)))")
+for i in $(seq 1 100); do
+  chain_old+=("$(printf 'IMG_%03d.jpg' "$i")")
+  chain_new+=("$(printf 'IMG_%03d.jpg' $((i + 1)))")
 done
 fill_folder chain_old
 load_all "the shift"
-# "Nummerieren" enables the fill pattern, set to "00" for ten files: blocks of three digits.
-fill_before="$(picture_of 481 224 62 22)"
-again_until "'Nummerieren' to enable the fill pattern" "click 592 235" \
-  changed 481 224 62 22 "$fill_before"
-rename_and_back "the shift" chain_old chain_new 8
-
-# A three-cycle: "10.txt", "X8.txt", "X9.txt" numbered in this order from 8 with the fill
-# pattern "X" become "X8.txt", "X9.txt", "10.txt". One of them waits under a temporary name
-# while the others move, and none is left under it after the rename or the rename back.
-# "Nummerieren" stays on; the fill pattern and the start number are typed into their fields,
-# and a double click on each marks the word it holds.
-# shellcheck disable=SC2034 # both are read by name
-cycle_old=("10.txt" "X8.txt" "X9.txt") cycle_new=("X8.txt" "X9.txt" "10.txt")
-fill_folder cycle_old
-load_all "the cycle"
 field_shows() {
   xdotool mousemove --window "$win" "$1" $((MENU_BAR + $2)) click --repeat 2 --delay 80 1
   [ "$(xclip -o -selection primary 2>/dev/null)" == "$3" ]
 }
-type_fill() {
-  click 500 235
+# Usage: type_into X Y TEXT, the text replacing what the field at X,Y holds.
+type_into() {
+  click "$1" "$2"
   xdotool key --clearmodifiers ctrl+a
-  xdotool type X
+  xdotool type "$3"
 }
-again_until "the fill pattern 'X'" type_fill field_shows 495 235 X
+prefix_before="$(picture_of 481 112 65 21)"
+again_until "'Vor Dateiname schreiben' to enable the prefix field" "click 560 122" \
+  changed 481 112 65 21 "$prefix_before"
+again_until "the prefix 'IMG_'" "type_into 505 122 IMG_" field_shows 505 122 IMG_
+# "Nummerieren" enables the fill pattern, set to one "0" per digit of the count.
+fill_before="$(picture_of 481 224 62 22)"
+again_until "'Nummerieren' to enable the fill pattern" "click 592 235" \
+  changed 481 224 62 22 "$fill_before"
+again_until "the fill pattern '00'" "type_into 500 235 00" field_shows 495 235 00
 type_start() {
   click 562 235
   xdotool key --clearmodifiers End BackSpace BackSpace BackSpace
-  xdotool type 8
+  xdotool type "$1"
 }
-again_until "the start number 8" type_start field_shows 558 235 8
+again_until "the start number 2" "type_start 2" field_shows 558 235 2
+again_until "4 characters kept from the right" "type_into 579 74 4" field_shows 579 74 4
+rename_and_back "the shift" chain_old chain_new 8
+
+# A three-cycle: "IMG_10.txt", "IMG_X8.txt", "IMG_X9.txt" numbered in this order from 8 with
+# the fill pattern "X" become "IMG_X8.txt", "IMG_X9.txt", "IMG_10.txt". One of them waits under
+# a temporary name while the others move, and none is left under it after the rename or the
+# rename back. The prefix, "Nummerieren" and the 4 characters kept stay as they are.
+# shellcheck disable=SC2034 # both are read by name
+cycle_old=("IMG_10.txt" "IMG_X8.txt" "IMG_X9.txt")
+# shellcheck disable=SC2034
+cycle_new=("IMG_X8.txt" "IMG_X9.txt" "IMG_10.txt")
+fill_folder cycle_old
+load_all "the cycle"
+again_until "the fill pattern 'X'" "type_into 500 235 X" field_shows 495 235 X
+again_until "the start number 8" "type_start 8" field_shows 558 235 8
 rename_and_back "the cycle" cycle_old cycle_new 10
 
 kill -0 "$program" 2>/dev/null || fail "the program ended during the job"

@@ -562,7 +562,7 @@ TEST_F(RenameBackTest, AProtocolThatGrowsDuringTheWalkStaysUnderItsName) {
 // What a run or a rename back killed between two of its calls leaves under a pair's names
 // is finished, and nothing of the user's is taken for it: a file under both names (link
 // made, old name not yet removed) keeps the earlier one; an empty file with the reservation's
-// time under one name, while the other holds the file, goes.
+// time under one name, while the other holds the file, goes. The dry run says so beforehand.
 TEST_F(RenameBackTest, WhatAKillLeftBetweenTwoCallsIsFinished) {
     const auto reserve = [this](const std::string& name) {
         dir.Touch(name);
@@ -625,6 +625,10 @@ TEST_F(RenameBackTest, WhatAKillLeftBetweenTwoCallsIsFinished) {
             ::unlink((dir / name).c_str());
         }
         c.leftBehind();
+        // The dry run foresees it.
+        const auto preview = PreviewRenameBack({"old.jpg", "new.jpg"}, dir.Path(), fs);
+        ASSERT_EQ(preview.size(), 1u);
+        EXPECT_EQ(preview[0].verdict == PairVerdict::Restored, c.restored);
         const FolderHandle folder(fs, dir.Path());
         FolderListing listing(fs, folder);
 
