@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -42,6 +43,27 @@ inline std::string ContentOf(const std::string& path) {
     return text.str();
 }
 
+// This process's environment for a traced program: the leak check of a sanitizer build
+// cannot run under ptrace and would end the program before it starts, so it is left out;
+// every other check stays.
+inline std::vector<std::string> TracedEnvironment() {
+    constexpr std::string_view kAsan = "ASAN_OPTIONS=";
+    std::vector<std::string> entries;
+    bool asan = false;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        entries.emplace_back(*entry);
+        if (entries.back().starts_with(kAsan)) {
+            asan = true;
+            entries.back() += entries.back().size() > kAsan.size() ? ":" : "";
+            entries.back() += "detect_leaks=0";
+        }
+    }
+    if (!asan) {
+        entries.push_back(std::string(kAsan) + "detect_leaks=0");
+    }
+    return entries;
+}
+
 // Runs strace with `straceArgs`, then morvelan-cli with `cliArgs` under it, in `folder`,
 // without a terminal; both write to the file `log`. Returns the wait status, or -1 when
 // strace cannot be started.
@@ -57,6 +79,12 @@ inline int RunTraced(const Args& straceArgs, const std::string& program, const A
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
+    std::vector<std::string> environment = TracedEnvironment();
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
@@ -68,7 +96,8 @@ inline int RunTraced(const Args& straceArgs, const std::string& program, const A
     ::posix_spawnattr_init(&attributes);
     ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, "strace", &actions, &attributes, argv.data(), environ);
+    const int spawned =
+        ::posix_spawnp(&pid, "strace", &actions, &attributes, argv.data(), envp.data());
     ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
