@@ -78,6 +78,16 @@ void ChainCheck::AddFoldedDuplicates(
     const TestRunResult& result,
     const std::function<void(std::size_t, const ProblemDetail&)>& addProblem) {
     const std::size_t n = files_.size();
+    // New names of ASCII only fold as the scan folds them: nothing to add.
+    bool beyondAscii = false;
+    for (std::size_t i = 0; i < n && !beyondAscii; ++i) {
+        const std::string& newName = result.Rows[2 * i + 1];
+        beyondAscii =
+            std::any_of(newName.begin(), newName.end(), [](char c) { return (c & 0x80) != 0; });
+    }
+    if (!beyondAscii) {
+        return;
+    }
     std::unordered_map<std::string, std::vector<std::size_t>> groups;
     std::vector<std::size_t> shared; // files whose folded new name another file has too
     for (std::size_t i = 0; i < n; ++i) {
