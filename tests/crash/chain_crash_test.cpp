@@ -2,8 +2,9 @@
 // (numbering a random choice of files in a random order, so that new names are old names of
 // other files), each run once untouched and checked against the plan's model, then killed
 // with SIGKILL (strace's fault injection, on entry to the call, so the call never happens) at
-// sampled calls that give or take a name; after every kill a rename back must leave exactly
-// the first names and contents, with no temporary name. On tmpfs, bindfs and exFAT through
+// every call that gives or takes a name; after every kill the dry run of the rename back
+// foresees no failure, and the rename back must leave exactly the first names and contents,
+// with no temporary name, and report no failure. On tmpfs, bindfs and exFAT through
 // FUSE. Also the numbered shift IMG_001…IMG_100 → IMG_002…IMG_101 and a three-cycle end to
 // end.
 #include <algorithm>
@@ -141,28 +142,6 @@ std::unique_ptr<TempDir> Prepared(const std::string& parent, const Files& files)
     return folder;
 }
 
-// The calls to kill at: all of them up to kAllUpTo, else the first and last few and an even
-// spread between them (always the call where the run's second step begins, when known).
-constexpr int kAllUpTo = 8;
-constexpr int kSpread = 4;
-std::vector<int> Sampled(int count) {
-    std::set<int> points;
-    if (count <= kAllUpTo) {
-        for (int k = 1; k <= count; ++k) {
-            points.insert(k);
-        }
-    } else {
-        for (int k = 1; k <= 3; ++k) {
-            points.insert(k);
-            points.insert(count + 1 - k);
-        }
-        for (int s = 1; s <= kSpread; ++s) {
-            points.insert(1 + (count - 1) * s / (kSpread + 1));
-        }
-    }
-    return {points.begin(), points.end()};
-}
-
 class ChainCrash : public ::testing::TestWithParam<MountKind> {
   protected:
     void SetUp() override {
@@ -186,8 +165,7 @@ class ChainCrash : public ::testing::TestWithParam<MountKind> {
 TEST_P(ChainCrash, AfterAKillAtAnyCallTheWayBackRestoresEveryNameAndLeavesNoTemporaryName) {
     const std::string label = std::string(MountKindName(GetParam())) + ": ";
     const auto started = std::chrono::steady_clock::now();
-    // The same plans on every mount; a few small ones killed at every call, larger ones
-    // sampled.
+    // The same plans on every mount, each killed at every call.
     std::mt19937 random(38);
     std::vector<Plan> plans;
     for (int p = 0; p < 3; ++p) {
@@ -220,7 +198,7 @@ TEST_P(ChainCrash, AfterAKillAtAnyCallTheWayBackRestoresEveryNameAndLeavesNoTemp
             counts = CallCounts(trace);
         }
         for (const auto& [call, count] : counts) {
-            for (const int k : Sampled(count)) {
+            for (int k = 1; k <= count; ++k) {
                 const std::string at = where + call + " " + std::to_string(k) + ": ";
                 const auto folder = Prepared(mount_->Folder(), plan.first);
                 const int status =
