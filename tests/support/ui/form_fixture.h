@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "filelist/kq_open_dialog.h"
 #include "platform/file_system.h"
@@ -35,6 +36,22 @@ class FormFixture : public ::testing::Test {
 class FolderFormFixture : public FormFixture {
   protected:
     ~FolderFormFixture() override { SystemFileSystem().ChangeFolder(savedFolder_); }
+
+    // Loads files of the folder in this order as Load does: paths, rows, count, working
+    // folder.
+    void LoadInOrder(const std::vector<std::string>& names) {
+        openDialog.SelectedFiles.clear();
+        std::vector<std::string> rows;
+        for (const std::string& name : names) {
+            openDialog.SelectedFiles.push_back(dir / name);
+            rows.push_back(name);
+            rows.emplace_back();
+        }
+        openDialog.SelectedPath = openDialog.SelectedFiles.front();
+        form->ListBox1->SetLines(rows);
+        form->Label5->setText(QString::number(names.size()));
+        openDialog.WorkingFolder = dir.Path();
+    }
 
     TempDir dir;
 

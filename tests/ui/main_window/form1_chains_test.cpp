@@ -18,30 +18,13 @@ namespace {
 
 using Names = std::map<std::string, std::string>; // name -> content
 
-class Form1ChainsTest : public ::testing::Test {
+// The settings folder comes first, so that every window of a test reads and writes there.
+struct FreshSettings {
+    ConfigHome config;
+};
+
+class Form1ChainsTest : public FreshSettings, public FolderFormFixture {
   protected:
-    Form1ChainsTest() { form = MakeForm(); }
-
-    std::unique_ptr<TForm1> MakeForm() {
-        return std::make_unique<TForm1>(
-            TForm1Services{dialogs, pacer, clock, SystemFileSystem(), openDialog});
-    }
-
-    // Loads the folder's files in this order, as Load does.
-    void Load(const std::vector<std::string>& names) {
-        openDialog.SelectedFiles.clear();
-        std::vector<std::string> rows;
-        for (const std::string& name : names) {
-            openDialog.SelectedFiles.push_back(dir / name);
-            rows.push_back(name);
-            rows.emplace_back();
-        }
-        openDialog.SelectedPath = openDialog.SelectedFiles.front();
-        form->ListBox1->SetLines(rows);
-        form->Label5->setText(QString::number(names.size()));
-        openDialog.WorkingFolder = dir.Path();
-    }
-
     // Numbering from `start` with the prefix and fill pattern, keeping the extension.
     void Number(const char* prefix, const char* fill, const char* start) {
         form->CheckBox10->setChecked(true);
@@ -65,16 +48,6 @@ class Form1ChainsTest : public ::testing::Test {
         form->Button6->click();
         form->Button9->click();
     }
-
-    ConfigHome config;
-    FakeDialogs dialogs;
-    RecordingPacer pacer;
-    FixedClock clock;
-    KQOpenDialog openDialog;
-    std::unique_ptr<TForm1> form;
-    TempDir dir;
-
-  private:
 };
 
 TEST_F(Form1ChainsTest, TheMenuItemSitsBesideTheProtocolItemStartsOffAndIsRemembered) {
@@ -101,7 +74,7 @@ TEST_F(Form1ChainsTest, WithoutTheItemAChainIsAClashAsBefore) {
     for (const char* name : {"1.txt", "2.txt"}) {
         dir.Touch(name, name);
     }
-    Load({"1.txt", "2.txt"});
+    LoadInOrder({"1.txt", "2.txt"});
     Number("", "", "2");
     form->Button3->click();
     EXPECT_EQ(form->ListBox3->model()->Lines(),
@@ -146,7 +119,7 @@ TEST_F(Form1ChainsTest, AShiftAndAThreeCycleAreRenamedAndGivenBack) {
         form = MakeForm();
         dialogs.boxes.clear();
         form->NamenTauschen1->setChecked(true);
-        Load(c.names);
+        LoadInOrder(c.names);
         Number(c.prefix, c.fill, c.start);
 
         form->Button2->click();

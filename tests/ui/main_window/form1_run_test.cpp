@@ -39,26 +39,16 @@ const QString kRenameQuestionStart =
 const QString kRenameQuestionEnd =
     QStringLiteral("\n\r\n\r          - WOLLEN SIE UMBENENNEN -        ");
 
-class Form1RunTest : public FormFixture {
+class Form1RunTest : public FolderFormFixture {
   protected:
-    ~Form1RunTest() override { SystemFileSystem().ChangeFolder(savedFolder_); }
-
-    // Loads files of the folder as Load does: paths, rows, count, working folder.
+    // Loads files of the folder as Load does, making those not there yet.
     void Load(const Names& names) {
-        openDialog.SelectedFiles.clear();
-        std::vector<std::string> rows;
         for (const std::string& name : names) {
             if (!dir.Has(name)) {
                 dir.Touch(name, "Inhalt " + name);
             }
-            openDialog.SelectedFiles.push_back(dir / name);
-            rows.push_back(name);
-            rows.emplace_back();
         }
-        openDialog.SelectedPath = openDialog.SelectedFiles.front();
-        form->ListBox1->SetLines(rows);
-        form->Label5->setText(QString::number(names.size()));
-        openDialog.WorkingFolder = dir.Path();
+        LoadInOrder(names);
     }
 
     void Prefix(const char* text) {
@@ -82,11 +72,6 @@ class Form1RunTest : public FormFixture {
         EXPECT_EQ(form->Button2->cursor().shape(), Qt::PointingHandCursor);
         EXPECT_EQ(form->ProgressBar1->value(), 0);
     }
-
-    TempDir dir;
-
-  private:
-    std::string savedFolder_ = SystemFileSystem().CurrentFolder();
 };
 
 TEST_F(Form1RunTest, TestShowsNewNamesChecksAndStatus) {
