@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "cli/cli_process.h"
+#include "folder_check.h"
 #include "support/temp_dir.h"
 #include "support/test_mount.h"
 #include "traced_run.h"
@@ -35,10 +36,6 @@
 namespace {
 
 using namespace traced;
-using Files = std::map<std::string, std::string>; // name -> content
-
-constexpr const char* kTemporaryStart = "Morvelan-Ringtausch-";
-
 // A plan: files named by numbers ("07.dat"), some of them loaded in some order and numbered
 // from `start`, so that file k of the load order is to be named start + k.
 struct Plan {
@@ -105,33 +102,6 @@ Plan RandomPlan(std::mt19937& random, int maxFiles) {
         plan.first[Plan::Name(old)] = "content " + std::to_string(old);
     }
     return plan;
-}
-
-bool IsProtocolFile(const std::string& name) {
-    return name == "Morvelan.KQ" ||
-           (name.starts_with("Copy_") && name.find("_Morvelan.KQ") != std::string::npos);
-}
-
-// What differs between the folder and the files it should hold; empty when nothing does. A
-// temporary name is named as such.
-std::string Differences(const TempDir& folder, const Files& expected) {
-    Args wrong;
-    const std::set<std::string> names = folder.Names();
-    for (const auto& [name, content] : expected) {
-        if (!names.contains(name)) {
-            wrong.push_back(name + " is missing");
-        } else if (folder.Read(name) != content) {
-            wrong.push_back(name + " holds \"" + folder.Read(name) + "\"");
-        }
-    }
-    for (const std::string& name : names) {
-        if (!expected.contains(name) && !IsProtocolFile(name)) {
-            wrong.push_back(
-                std::string(name.starts_with(kTemporaryStart) ? "temporary " : "stray ") + name +
-                " holding \"" + folder.Read(name) + "\"");
-        }
-    }
-    return Joined(wrong, "; ");
 }
 
 std::unique_ptr<TempDir> Prepared(const std::string& parent, const Files& files) {

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "cli/cli_process.h"
+#include "folder_check.h"
 #include "support/temp_dir.h"
 #include "support/test_mount.h"
 #include "traced_run.h"
@@ -36,13 +37,6 @@ namespace {
 
 using namespace traced;
 using Args = std::vector<std::string>;
-using Files = std::map<std::string, std::string>; // name -> content
-
-// The protocol and the copies a finished rename back moves it to may stay behind.
-constexpr const char* kProtocolName = "Morvelan.KQ";
-constexpr const char* kProtocolCopyStart = "Copy_";
-constexpr const char* kProtocolCopyMiddle = "_Morvelan.KQ";
-
 const Files kFirstFiles = {{"IMG_1.JPG", "one"}, {"IMG_2.JPG", "two"}, {"IMG_3.JPG", "three"}};
 
 Files WithPrefix(const Files& files, const std::string& prefix) {
@@ -122,24 +116,6 @@ const std::vector<Scenario>& Scenarios() {
     return scenarios;
 }
 
-// A file's content for a report line: quoted, on one line, and cut short when long.
-std::string Quoted(const std::string& text) {
-    constexpr std::size_t kShown = 24;
-    std::string shown = "\"";
-    for (const char c : text.substr(0, kShown)) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\') {
-            shown += c;
-        } else {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
-            shown += escaped;
-        }
-    }
-    shown += "\"";
-    return text.size() > kShown ? shown + "... (" + std::to_string(text.size()) + " bytes)" : shown;
-}
-
 // How a traced run ended, in words, when it neither finished well nor died of SIGKILL.
 std::string UnexpectedEnd(int status, const std::string& log) {
     std::string text = WIFEXITED(status)     ? "exited " + std::to_string(WEXITSTATUS(status))
@@ -148,11 +124,6 @@ std::string UnexpectedEnd(int status, const std::string& log) {
     std::string output = ContentOf(log);
     std::replace(output.begin(), output.end(), '\n', ' ');
     return output.empty() ? text : text + ": " + output;
-}
-
-bool IsProtocolFile(const std::string& name) {
-    return name == kProtocolName ||
-           (name.starts_with(kProtocolCopyStart) && name.find(kProtocolCopyMiddle) != name.npos);
 }
 
 // The folder's entries besides the protocol files, with their contents.
@@ -164,25 +135,6 @@ std::string Listing(const TempDir& folder) {
         }
     }
     return text;
-}
-
-// What differs between the folder and the files it should hold; empty when nothing does.
-std::string Differences(const TempDir& folder, const Files& expected) {
-    Args wrong;
-    const std::set<std::string> names = folder.Names();
-    for (const auto& [name, content] : expected) {
-        if (!names.contains(name)) {
-            wrong.push_back(name + " is missing");
-        } else if (const std::string found = folder.Read(name); found != content) {
-            wrong.push_back(name + " holds " + Quoted(found) + " instead of " + Quoted(content));
-        }
-    }
-    for (const std::string& name : names) {
-        if (!expected.contains(name) && !IsProtocolFile(name)) {
-            wrong.push_back("stray " + name + " holding " + Quoted(folder.Read(name)));
-        }
-    }
-    return Joined(wrong, "; ");
 }
 
 class CrashMatrix : public ::testing::TestWithParam<std::tuple<MountKind, int>> {
