@@ -176,17 +176,6 @@ TEST(TemporaryName, PassesOverNamesTakenInAnyLetterCase) {
     EXPECT_EQ(ChooseTemporaryName(7, next, "c.jpg", 12, taken), "");
 }
 
-// A real folder given to the test run as its current folder.
-class FolderFileSystem : public ForwardingFileSystem {
-  public:
-    explicit FolderFileSystem(std::string folder)
-        : ForwardingFileSystem(SystemFileSystem()), folder_(std::move(folder)) {}
-    std::string CurrentFolder() override { return folder_; }
-
-  private:
-    std::string folder_;
-};
-
 struct ChainRunCase {
     TRenameOptions options;
     std::vector<std::string> names;
@@ -200,7 +189,7 @@ struct ChainRunCase {
         for (const std::string& name : others) {
             dir.Touch(name);
         }
-        FolderFileSystem real(dir.Path());
+        RealFileSystemIn real(dir.Path());
         std::vector<std::string> files;
         std::vector<std::string> rows;
         const std::string folder = fs != nullptr ? fs->CurrentFolder() : dir.Path();

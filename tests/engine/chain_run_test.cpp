@@ -18,11 +18,9 @@ using Names = std::map<std::string, std::string>; // name -> content
 
 // The real file system with the folder as the current one; the k-th no-replace rename (from
 // 1; 0 for none) fails with EACCES.
-class FolderFileSystem : public ForwardingFileSystem {
+class FolderFileSystem : public RealFileSystemIn {
   public:
-    explicit FolderFileSystem(std::string folder)
-        : ForwardingFileSystem(SystemFileSystem()), folder_(std::move(folder)) {}
-    std::string CurrentFolder() override { return folder_; }
+    using RealFileSystemIn::RealFileSystemIn;
     int RenameWithNoReplaceFlag(const FolderHandle& folder, const std::string& from,
                                 const std::string& to) override {
         if (++renames == failAt) {
@@ -33,9 +31,6 @@ class FolderFileSystem : public ForwardingFileSystem {
 
     int failAt = 0;
     int renames = 0;
-
-  private:
-    std::string folder_;
 };
 
 // Keeps every call and the block as a protocol would hold it.

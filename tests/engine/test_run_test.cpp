@@ -587,16 +587,7 @@ TEST(TestRun, CountsTheEqualPairsBeyondTheListAndNamesTheirFiles) {
 // would make the rename fail just the same.
 TEST(TestRun, EveryKindOfEntryUnderANewNameIsReported) {
     TempDir dir;
-    // The real file system, looking into the temporary folder.
-    class InTheFolder : public ForwardingFileSystem {
-      public:
-        explicit InTheFolder(std::string folder)
-            : ForwardingFileSystem(SystemFileSystem()), folder_(std::move(folder)) {}
-        std::string CurrentFolder() override { return folder_; }
-
-      private:
-        std::string folder_;
-    } fs(dir.Path());
+    RealFileSystemIn fs(dir.Path());
     dir.Touch("Xfile.jpg");
     dir.MakeFolder("Xfolder.jpg");
     ASSERT_EQ(::symlink("nowhere", (dir / "Xlink.jpg").c_str()), 0);

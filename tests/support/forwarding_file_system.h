@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -104,4 +105,15 @@ class ForwardingFileSystem : public FileSystem {
 
   private:
     FileSystem& next_;
+};
+
+// The real file system with `folder` as its current folder, the process's own left as it is.
+class RealFileSystemIn : public ForwardingFileSystem {
+  public:
+    explicit RealFileSystemIn(std::string folder)
+        : ForwardingFileSystem(SystemFileSystem()), folder_(std::move(folder)) {}
+    std::string CurrentFolder() override { return folder_; }
+
+  private:
+    std::string folder_;
 };
